@@ -1,0 +1,93 @@
+#include "link_resolver.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumeno {
+namespace {
+
+struct CurlString {
+    char* text = nullptr;
+    CurlString() = default;
+    CurlString(const CurlString&) = delete;
+    CurlString& operator=(const CurlString&) = delete;
+    ~CurlString() { curl_free(text); }
+};
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Cleans a link as browsers do before parsing it: leading and trailing controls and spaces go,
+// tabs and line breaks inside go, and "\" means "/".
+std::string cleaned(std::string_view link) {
+    const auto isControlOrSpace = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!link.empty() && isControlOrSpace(link.front())) {
+        link.remove_prefix(1);
+    }
+    while (!link.empty() && isControlOrSpace(link.back())) {
+        link.remove_suffix(1);
+    }
+    std::string result;
+    result.reserve(link.size());
+    for (const char c : link) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            continue;
+        }
+        result += c == '\\' ? '/' : c;
+    }
+    return result;
+}
+
+// The scheme of an absolute link in lower case ("" for a relative one): letters, digits, "+", "-"
+// and "." before the first ":", beginning with a letter.
+std::string schemeOf(std::string_view link) {
+    const std::size_t colon = link.find(':');
+    if (colon == std::string_view::npos || colon == 0 || std::isalpha(static_cast<unsigned char>(link[0])) == 0) {
+        return {};
+    }
+    const std::string_view scheme = link.substr(0, colon);
+    const bool wellFormed = std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+    });
+    if (!wellFormed) {
+        return {};
+    }
+    std::string lower(scheme);
+    std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
+    return lower;
+}
+
+} // namespace
+
+LinkResolver::LinkResolver(const std::string& baseAddress)
+    : base_(curl_url()) {
+    if (base_ && curl_url_set(base_.get(), CURLUPART_URL, baseAddress.c_str(), 0) != CURLUE_OK) {
+        base_.reset(curl_url()); // an unusable base still lets absolute links through
+    }
+}
+
+std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
+    const std::string target = cleaned(link);
+    const std::string scheme = schemeOf(target);
+    if (!scheme.empty() && scheme != "http" && scheme != "https") {
+        return std::nullopt;
+    }
+    const Url url(base_ ? curl_url_dup(base_.get()) : curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, target.c_str(), CURLU_URLENCODE) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    CurlString host;
+    if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    std::string lowerHost(host.text);
+    std::transform(lowerHost.begin(), lowerHost.end(), lowerHost.begin(), asciiLower);
+    CurlString address;
+    if (curl_url_set(url.get(), CURLUPART_HOST, lowerHost.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_URL, &address.text, 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    return std::string(address.text);
+}
+
+} // namespace lumeno

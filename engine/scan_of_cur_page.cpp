@@ -1,0 +1,117 @@
+// The e-mail address walk. Wherever the marker (the marker box's text, "@" unless the user typed
+// another sign) stands in the text, a run of address characters is grown forwards and then
+// backwards from it, and the result is accepted by a few simple tests.
+//
+// The walk jumps from one marker to the next instead of visiting every position: the lists,
+// counter texts and stops it produces are those of a walk position by position, because only a
+// marker position can start a candidate. The stop request and the marker box are read at every
+// check point, one per slice of the text; a marker typed by the user thus takes effect at most one
+// slice later, which no user can tell from the walk having been that much further along.
+
+#include "address_chars.h"
+#include "scan_engine.h"
+#include "scan_texts.h"
+#include "shown_value.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+namespace lumeno {
+namespace {
+
+constexpr std::size_t kCheckPointEvery = 64 * 1024;
+constexpr std::size_t kMaxRun = 50; // characters taken on each side of the marker
+
+enum class Verdict {
+    NoDomain, // failed the domain test: nothing is written
+    Rejected, // grown but not accepted: only the counter line is written again
+    Accepted,
+};
+
+// One marker occurrence grown into a candidate: the bytes [begin, end) of the text.
+struct Candidate {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Grows the candidate around the marker that stands at `at`.
+Verdict growCandidate(std::string_view text, std::size_t at, std::string_view marker, Candidate& out) {
+    const std::size_t afterMarker = at + marker.size();
+    std::size_t end = afterMarker;
+    const std::size_t forwardLimit = std::min(text.size(), afterMarker + kMaxRun);
+    while (end < forwardLimit && kAfterMarker.contains(text[end])) {
+        ++end;
+    }
+    // A full stop after an address ends a sentence; it is not part of the domain.
+    while (end > afterMarker && text[end - 1] == '.') {
+        --end;
+    }
+    // Domain test: the marker and what follows it hold a ".", not at their first position.
+    const std::string_view markerAndDomain = text.substr(at, end - at);
+    const std::size_t firstDot = markerAndDomain.find('.');
+    if (firstDot == std::string_view::npos || firstDot == 0) {
+        return Verdict::NoDomain;
+    }
+
+    std::size_t begin = at;
+    const std::size_t backwardLimit = at > kMaxRun ? at - kMaxRun : 0;
+    while (begin > backwardLimit && kBeforeMarker.contains(text[begin - 1])) {
+        --begin;
+    }
+
+    // Acceptance: neither end is the marker, and the candidate does not begin with ".".
+    const std::string_view candidate = text.substr(begin, end - begin);
+    if (candidate.starts_with(marker) || candidate.ends_with(marker) || candidate.front() == '.') {
+        return Verdict::Rejected;
+    }
+    out = {begin, end};
+    return Verdict::Accepted;
+}
+
+} // namespace
+
+void ScanEngine::ScanOfCurPage(std::string_view GetCurHtml) {
+    const std::string_view text = GetCurHtml;
+    view_.setStatus(texts::kAnalysing);
+
+    std::string counterLine;
+    std::size_t searchFrom = 0;
+    for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
+        if (stopHonoured()) {
+            return;
+        }
+        const std::string marker = view_.markerText();
+        if (!utf8::isSingleCharacter(marker)) {
+            continue; // an empty or longer marker text never equals one character
+        }
+        // The markers that start in this slice; one may reach into the next.
+        const std::string_view searched = text.substr(0, slice + kCheckPointEvery + marker.size() - 1);
+        searchFrom = std::max(searchFrom, slice);
+        for (std::size_t at = searched.find(marker, searchFrom); at != std::string_view::npos;
+             at = searched.find(marker, searchFrom)) {
+            searchFrom = at + 1;
+            Candidate found;
+            const Verdict verdict = growCandidate(text, at, marker, found);
+            if (verdict == Verdict::NoDomain) {
+                continue;
+            }
+            if (verdict == Verdict::Accepted) {
+                ctx_.WorkText.assign(text.substr(found.begin, found.end - found.begin));
+                if (view_.listContains(ResultList::Mails, ctx_.WorkText)) {
+                    view_.setMailCounter(withText(texts::kDuplicateMailPrefix, ctx_.WorkText));
+                } else {
+                    view_.appendToList(ResultList::Mails, ctx_.WorkText);
+                    incrementDecimalText(ctx_.MailCount);
+                }
+            }
+            counterLine.assign(texts::kMailsFoundPrefix);
+            appendShownDecimalText(counterLine, ctx_.MailCount);
+            view_.setMailCounter(counterLine);
+        }
+    }
+    view_.setStatus(texts::kAnalysisDone);
+}
+
+} // namespace lumeno

@@ -1,0 +1,73 @@
+// The link harvest of sub-page mode. It does not parse HTML: every "href=" in the start page, in
+// any case, on any tag, in scripts and comments alike, gives one link. Each distinct page it
+// resolves to goes once into the page list; then the crawl downloads them.
+
+#include "html_entities.h"
+#include "link_resolver.h"
+#include "link_value_reader.h"
+#include "scan_engine.h"
+#include "scan_texts.h"
+#include "shown_value.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+namespace lumeno {
+namespace {
+
+constexpr std::size_t kCheckPointEvery = 64 * 1024;
+
+// True when "href" in any case stands just before the "=" at `equals`.
+bool isHrefAttribute(std::string_view text, std::size_t equals) {
+    constexpr std::string_view kName = "href";
+    if (equals < kName.size()) {
+        return false;
+    }
+    return std::equal(kName.begin(), kName.end(), text.begin() + static_cast<std::ptrdiff_t>(equals - kName.size()),
+                      [](char expected, char actual) { return (actual | 0x20) == expected; });
+}
+
+} // namespace
+
+void ScanEngine::ScanOfSubPage() {
+    ctx_.PageCount = 0;
+    ctx_.MailCount.assign(1, '0');
+    view_.setStatus(texts::kScanningSubPages);
+
+    const std::string_view text = ctx_.PageHtml;
+    const LinkResolver resolver(ctx_.CurrentUrl);
+    LinkValueReader reader(text);
+    std::size_t equals = text.find('=');
+    for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
+        if (stopHonoured()) {
+            return;
+        }
+        const std::size_t sliceEnd = std::min(text.size(), slice + kCheckPointEvery);
+        for (; equals < sliceEnd; equals = text.find('=', equals + 1)) {
+            if (!isHrefAttribute(text, equals)) {
+                continue;
+            }
+            if (stopHonoured()) {
+                return;
+            }
+            const auto value = reader.valueAt(equals + 1);
+            const auto page = value ? resolver.resolve(decodeCharacterReferences(*value)) : std::nullopt;
+            if (!page) {
+                continue; // not a page, or too long to be a whole address
+            }
+            ctx_.WorkText = *page;
+            if (view_.listContains(ResultList::Pages, ctx_.WorkText)) {
+                view_.setPageCounter(withText(texts::kDuplicatePagePrefix, ctx_.WorkText));
+            } else {
+                view_.appendToList(ResultList::Pages, ctx_.WorkText);
+                ++ctx_.PageCount;
+            }
+            view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, ctx_.PageCount));
+        }
+    }
+    view_.setStatus(texts::kHandOverToCrawl);
+    ScanOfUrl();
+}
+
+} // namespace lumeno

@@ -1,0 +1,78 @@
+#include "trace_view.h"
+
+#include "utf8.h"
+
+namespace lumeno {
+
+void TraceView::trace(std::string_view kind, std::string_view text) const {
+    if (sink_) {
+        std::string line(kind);
+        line += '\t';
+        line += text;
+        sink_(line);
+    }
+}
+
+void TraceView::setCmdScanCaption(std::string_view text) {
+    caption = text;
+    trace("caption", text);
+}
+
+void TraceView::setCmdScanEnabled(bool value) {
+    enabled = value;
+    trace("enabled", value ? "1" : "0");
+}
+
+void TraceView::setStatus(std::string_view text) {
+    status = text;
+    trace("status", text);
+}
+
+void TraceView::setPageCounter(std::string_view text) {
+    pageCounter = text;
+    trace("pages", text);
+}
+
+void TraceView::setMailCounter(std::string_view text) {
+    mailCounter = text;
+    trace("mails", text);
+}
+
+void TraceView::clearList(ResultList list) {
+    (list == ResultList::Pages ? pages : mails).clear();
+    (list == ResultList::Pages ? pageIndex_ : mailIndex_).clear();
+    trace("clear", list == ResultList::Pages ? "pages" : "mails");
+}
+
+void TraceView::appendToList(ResultList list, std::string_view item) {
+    (list == ResultList::Pages ? pages : mails).emplace_back(item);
+    (list == ResultList::Pages ? pageIndex_ : mailIndex_).emplace(item);
+    trace(list == ResultList::Pages ? "page+" : "mail+", item);
+}
+
+bool TraceView::listContains(ResultList list, std::string_view item) const {
+    const Index& index = list == ResultList::Pages ? pageIndex_ : mailIndex_;
+    return index.find(item) != index.end();
+}
+
+void TraceView::setAddressText(std::string_view text) {
+    address = text;
+    trace("address", text);
+}
+
+void TraceView::setPageSource(const std::string& text) {
+    pageSource = text;
+    if (sink_) {
+        trace("source", std::to_string(utf8::length(text)));
+    }
+}
+
+void TraceView::showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) {
+    std::string text(title);
+    text += '\t';
+    text += prompt;
+    text += icon == MessageIcon::Error ? "\terror" : "\tnone";
+    trace("message", text);
+}
+
+} // namespace lumeno

@@ -1,0 +1,123 @@
+#include "scan_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace lumeno::testing {
+namespace {
+
+using Pages = std::vector<std::string>;
+
+// A sub-page task whose start page is `page`, served at "http://host/dir/"; the crawl finds
+// nothing (every listed page is missing), so only the harvest shows in the page list.
+struct HarvestRun : ScanHarness {
+    explicit HarvestRun(const std::string& page) {
+        view.address = "http://host/dir/";
+        fetch.pages["http://host/dir/"] = page;
+        engine.CmdScan_Click();
+    }
+};
+
+struct LinkCase {
+    const char* name;
+    std::string page;
+    Pages expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const LinkCase& c) { return out << c.name; }
+
+class LinkRules : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkRules, ListsExactlyThesePages) {
+    const LinkCase& c = GetParam();
+    const HarvestRun run(c.page);
+    EXPECT_EQ(run.view.pages, c.expected);
+}
+
+const std::string kLongPath(8192 - 5, 'p');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinkRules,
+    ::testing::Values(
+        LinkCase{"single quotes", "<a href='page.html'>", {"http://host/dir/page.html"}},
+        LinkCase{"double quotes", "<a href=\"page.html\">", {"http://host/dir/page.html"}},
+        LinkCase{"root relative", "<a href='/x/y.html'>", {"http://host/x/y.html"}},
+        LinkCase{"parent", "<a href='../a.html'>", {"http://host/a.html"}},
+        LinkCase{"dot", "<a href='./a.html'>", {"http://host/dir/a.html"}},
+        LinkCase{"scheme relative", "<a href='//other/p'>", {"http://other/p"}},
+        LinkCase{"query only", "<a href='?q=1'>", {"http://host/dir/?q=1"}},
+        LinkCase{"scheme and host lowered, path kept", "<a href='http://Other/A.HTML'>", {"http://other/A.HTML"}},
+        LinkCase{"scheme in capitals is absolute", "<a href='HTTP://other/'>", {"http://other/"}},
+        LinkCase{"https", "<a href='https://Sec.example/x?Q=1'>", {"https://sec.example/x?Q=1"}},
+        LinkCase{"keyword in any case, unquoted", "<A HREF=page.html class=x>", {"http://host/dir/page.html"}},
+        LinkCase{"space inside quotes", "<a href='a b.html'>", {"http://host/dir/a%20b.html"}},
+        LinkCase{"space ends an unquoted value", "<a href=a b.html>", {"http://host/dir/a"}},
+        LinkCase{"line break ends an unquoted value", "<a href=p.html\nclass=x>", {"http://host/dir/p.html"}},
+        LinkCase{"line break inside quotes is dropped", "<a href=\"p\n.html\">", {"http://host/dir/p.html"}},
+        LinkCase{"closing quote ends the value", "<a href=\"p.html\"title=\"x y\">", {"http://host/dir/p.html"}},
+        LinkCase{"space after the equals sign", "<a href= \"p.html\">", {"http://host/dir/p.html"}},
+        LinkCase{"backslash", "<a href='x\\y.htm'>", {"http://host/dir/x/y.htm"}},
+        LinkCase{"named reference", "<a href=\"page.php?a=1&amp;b=2\">", {"http://host/dir/page.php?a=1&b=2"}},
+        LinkCase{"numeric references", "<a href='a&#38;b&#x26;c'>", {"http://host/dir/a&b&c"}},
+        LinkCase{"fragment alone is the start page", "<a href='#top'>", {"http://host/dir/"}},
+        LinkCase{"fragments removed", "<a href='p.html#a'><a href='p.html#b'>", {"http://host/dir/p.html"}},
+        LinkCase{"empty value is the start page", "<a href=''>", {"http://host/dir/"}},
+        LinkCase{"other schemes skipped",
+                 "<a href='mailto:ab@cd.ef'><a href='javascript:go()'><a href='tel:123'><a href='data:text/html,x'>"
+                 "<a href='ftp://f/x'><a href='ok.html'>",
+                 {"http://host/dir/ok.html"}},
+        LinkCase{"any tag", "<link href='style.css'>", {"http://host/dir/style.css"}},
+        LinkCase{"text ends after the value", "x href=abc", {"http://host/dir/abc"}},
+        LinkCase{"unresolvable skipped", "<a href='http://'><a href='http://[bad'>", {}},
+        LinkCase{"long value kept whole", "<a href='" + kLongPath + ".html'>", {"http://host/dir/" + kLongPath + ".html"}},
+        LinkCase{"too long value skipped", "<a href='" + kLongPath + "x.html'><a href=ok>", {"http://host/dir/ok"}}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name)) {
+            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+        }
+        return name;
+    });
+
+TEST(HarvestCounter, DuplicateIsReportedThenCounted) {
+    const HarvestRun run("<a href='p.html'><a href=\"p.html\">");
+    EXPECT_EQ(run.writes("pages"),
+              (Pages{"扫描到的网页: 1", "重复页:http://host/dir/p.html", "扫描到的网页: 1"}));
+}
+
+TEST(HarvestCounter, SkippedTargetsAreNeitherListedNorCounted) {
+    const HarvestRun run("<a href='mailto:ab@cd.ef'>");
+    EXPECT_TRUE(run.writes("pages").empty());
+}
+
+TEST(HarvestStatus, ResetsCountersAndHandsOverToTheCrawl) {
+    const HarvestRun run("<a href='p.html'>");
+    const auto status = run.writes("status");
+    ASSERT_GE(status.size(), 4U);
+    EXPECT_EQ(status[1], "已下载好网页,准备分析...");
+    EXPECT_EQ(status[2], "正在扫描子页面...");
+    EXPECT_EQ(status[3], "正在扫描子页面图片地址...");
+}
+
+TEST(HarvestStop, StopDuringTheHarvestEndsTheTaskWithoutCrawl) {
+    std::string page;
+    for (int i = 0; i < 30000; ++i) {
+        page += "<a href='p" + std::to_string(i) + ".html'>";
+    }
+    ScanHarness scan;
+    scan.view.address = "http://host/dir/";
+    scan.fetch.pages["http://host/dir/"] = page;
+    scan.onWrite = [&](const std::string& line) {
+        if (line == "page+\thttp://host/dir/p0.html") {
+            scan.engine.CmdScan_Click();
+        }
+    };
+    scan.engine.CmdScan_Click();
+    EXPECT_FALSE(scan.view.pages.empty());
+    EXPECT_LT(scan.view.pages.size(), 30000U);
+    EXPECT_EQ(scan.fetch.requests, Pages{"http://host/dir/"});
+    EXPECT_EQ(scan.view.status, "正在扫描子页面...");
+    EXPECT_TRUE(scan.idle());
+}
+
+} // namespace
+} // namespace lumeno::testing

@@ -1,0 +1,137 @@
+#include "address_completion.h"
+#include "scan_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace lumeno::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct CompletionCase {
+    std::string typed;
+    std::string shown;   // what the address box holds afterwards
+    std::string fetched; // what is downloaded
+};
+
+class AddressCompletion : public ::testing::TestWithParam<CompletionCase> {};
+
+TEST_P(AddressCompletion, IsShownAndFetched) {
+    const CompletionCase& c = GetParam();
+    ScanHarness scan;
+    scan.view.address = c.typed;
+    scan.view.subPages = false;
+    scan.engine.CmdScan_Click();
+    EXPECT_EQ(scan.view.address, c.shown);
+    EXPECT_EQ(scan.fetch.requests, Lines{c.fetched});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AddressCompletion,
+                         ::testing::Values(CompletionCase{"host/dir", "http://host/dir/", "http://host/dir/"},
+                                           CompletionCase{"HTTP://Host/x", "HTTP://Host/x/", "HTTP://Host/x/"},
+                                           CompletionCase{"https://host/", "https://host/", "https://host/"},
+                                           CompletionCase{"HTTPS://host", "HTTPS://host/", "HTTPS://host/"},
+                                           CompletionCase{"http://", "http://http://", "http://http://"},
+                                           CompletionCase{"https://", "http://https://", "http://https://"},
+                                           CompletionCase{"host", "http://host/", "http://host/"},
+                                           CompletionCase{"a b", "http://a b/", "http://ab/"},
+                                           CompletionCase{"   ", "http://   /", "http:///"},
+                                           CompletionCase{"ftp://x", "http://ftp://x/", "http://ftp://x/"}));
+
+TEST(AddressCompletion, EachChangeIsWrittenBackAsItHappens) {
+    ScanHarness scan;
+    scan.view.address = "host";
+    scan.view.subPages = false;
+    scan.engine.CmdScan_Click();
+    EXPECT_EQ(scan.writes("address"), (Lines{"http://host", "http://host/"}));
+}
+
+TEST(ScanCommand, EmptyAddressClearsTheListsThenShowsTheMessage) {
+    ScanHarness scan;
+    scan.view.mails = {"old@x.y"};
+    scan.view.status = "earlier";
+    scan.view.address = "";
+    scan.engine.CmdScan_Click();
+    EXPECT_EQ(scan.trace, (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务",
+                                 "message\t出错啦 ~_~\t请先输入要扫描的网址!\terror", "caption\t开始扫描", "enabled\t1"}));
+    EXPECT_TRUE(scan.fetch.requests.empty());
+    EXPECT_EQ(scan.view.status, "earlier");
+    EXPECT_TRUE(scan.idle());
+}
+
+TEST(ScanCommand, EmptyDownloadShowsTheNetworkMessage) {
+    ScanHarness scan;
+    scan.scanPage("");
+    EXPECT_EQ(scan.writes("message"), Lines{"网络故障\t网页未下载成功！请检查URL的正确性以及网络配置情况！\tnone"});
+    EXPECT_EQ(scan.writes("source"), Lines{"0"});
+    EXPECT_EQ(scan.view.status, "正在下载网页源代码...");
+    EXPECT_TRUE(scan.idle());
+}
+
+TEST(ScanCommand, CurrentPageTaskWritesItsTextsInOrder) {
+    ScanHarness scan;
+    scan.scanPage(" ab@cd.ef ");
+    EXPECT_EQ(scan.trace, (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务", "status\t正在下载网页源代码...",
+                                 "source\t10", "status\t已下载好网页,准备分析...", "status\t正在分析页面...",
+                                 "mail+\tab@cd.ef", "mails\t扫描到的邮件地址: 1", "status\t网页分析完毕",
+                                 "caption\t开始扫描", "enabled\t1"}));
+}
+
+TEST(ScanCommand, FailedDownloadIsReportedWithItsDescription) {
+    ScanHarness scan;
+    scan.view.address = "http://unreachable/";
+    scan.view.subPages = false;
+    scan.engine.CmdScan_Click();
+    EXPECT_EQ(scan.view.status, "发生错误:Couldn't connect to server");
+    EXPECT_TRUE(scan.writes("source").empty());
+    EXPECT_TRUE(scan.idle());
+}
+
+TEST(ScanCommand, AFinishedTaskCanBeFollowedByAnotherAtOnce) {
+    ScanHarness scan;
+    scan.scanPage(" ab@cd.ef ");
+    scan.fetch.pages["http://t/"] = " gh@ij.kl ";
+    scan.engine.CmdScan_Click();
+    EXPECT_EQ(scan.view.mails, Lines{"gh@ij.kl"});
+    EXPECT_EQ(scan.fetch.requests.size(), 2U);
+    EXPECT_TRUE(scan.idle());
+}
+
+TEST(StopBranch, PressDuringATaskOnlyAsksForAStop) {
+    ScanHarness scan;
+    scan.view.caption = "终止任务";
+    scan.engine.CmdScan_Click();
+    EXPECT_EQ(scan.trace, (Lines{"caption\t正在终止", "enabled\t0"}));
+    EXPECT_TRUE(scan.engine.context().StopFlag);
+    EXPECT_TRUE(scan.fetch.requests.empty());
+}
+
+TEST(StopBranch, ACaptionThatDiffersInAnyCharacterIsNotIdle) {
+    ScanHarness scan;
+    scan.view.caption = "开始扫描 ";
+    scan.view.address = "http://t/";
+    scan.engine.CmdScan_Click();
+    EXPECT_TRUE(scan.fetch.requests.empty());
+    EXPECT_EQ(scan.view.caption, "正在终止");
+}
+
+TEST(StopBranch, StopDuringTheDownloadEndsTheTaskQuietly) {
+    ScanHarness scan;
+    scan.fetch.duringDownload = [&](const std::string&) { scan.engine.CmdScan_Click(); };
+    scan.scanPage(" ab@cd.ef ");
+    EXPECT_TRUE(scan.view.mails.empty());
+    EXPECT_EQ(scan.view.status, "正在下载网页源代码...");
+    EXPECT_TRUE(scan.writes("message").empty());
+    EXPECT_TRUE(scan.idle());
+}
+
+TEST(StopBranch, CloseDuringATaskDisablesAndStops) {
+    ScanHarness scan;
+    scan.fetch.duringDownload = [&](const std::string&) { scan.engine.requestCloseStop(); };
+    scan.scanPage(" ab@cd.ef ");
+    EXPECT_TRUE(scan.view.mails.empty());
+    EXPECT_EQ(scan.writes("enabled"), (Lines{"0", "1"}));
+}
+
+} // namespace
+} // namespace lumeno::testing

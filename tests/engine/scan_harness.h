@@ -1,0 +1,50 @@
+#pragma once
+
+#include "fake_fetch.h"
+#include "scan_engine.h"
+#include "trace_view.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lumeno::testing {
+
+// One window's worth of engine over a traced view and a table of pages.
+struct ScanHarness {
+    std::vector<std::string> trace;
+    // Called with every traced write, after it is recorded: lets a test act at a given moment.
+    std::function<void(const std::string& line)> onWrite;
+    FakeFetch fetch;
+    TraceView view{[this](std::string_view line) {
+        trace.emplace_back(line);
+        if (onWrite) {
+            onWrite(trace.back());
+        }
+    }};
+    ScanEngine engine{view, fetch};
+
+    // A current-page task over `page`, served at the start address "http://t/".
+    void scanPage(const std::string& page, const std::string& marker = "@") {
+        view.address = "http://t/";
+        view.subPages = false;
+        view.marker = marker;
+        fetch.pages["http://t/"] = page;
+        engine.CmdScan_Click();
+    }
+
+    // The traced writes of one kind ("status", "mails", ...), in order.
+    std::vector<std::string> writes(const std::string& kind) const {
+        std::vector<std::string> found;
+        for (const auto& line : trace) {
+            if (line.starts_with(kind + "\t")) {
+                found.push_back(line.substr(kind.size() + 1));
+            }
+        }
+        return found;
+    }
+
+    bool idle() const { return view.caption == "开始扫描" && view.enabled && !engine.context().StopFlag; }
+};
+
+} // namespace lumeno::testing
