@@ -45,7 +45,8 @@ bool appendReference(std::string& out, std::string_view name) {
         const bool hex = name[1] == 'x' || name[1] == 'X';
         const std::string_view digits = name.substr(hex ? 2 : 1);
         std::uint32_t codePoint = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), codePoint, hex ? 16 : 10);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), codePoint, hex ? 16 : 10);
         if (digits.empty() || end != digits.data() + digits.size()) {
             return false;
         }

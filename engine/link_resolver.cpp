@@ -14,7 +14,9 @@ struct CurlString {
     ~CurlString() { curl_free(text); }
 };
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Cleans a link as browsers do before parsing it: leading and trailing controls and spaces go,
 // tabs and line breaks inside go, and "\" means "/".

@@ -38,9 +38,9 @@ public:
 
     virtual std::string addressText() const = 0; // Text1
     virtual void setAddressText(std::string_view text) = 0;
-    virtual std::string markerText() const = 0;         // TextFlag
+    virtual std::string markerText() const = 0;              // TextFlag
     virtual void setPageSource(const std::string& text) = 0; // TextTemp
-    virtual bool subPageMode() const = 0;                // Option1 selected
+    virtual bool subPageMode() const = 0;                    // Option1 selected
 
     // A modal message with an OK button; returns when the user has dismissed it.
     virtual void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) = 0;

@@ -15,6 +15,8 @@ inline std::size_t length(std::string_view text) {
     return count;
 }
 
-inline bool isSingleCharacter(std::string_view text) { return !text.empty() && length(text) == 1; }
+inline bool isSingleCharacter(std::string_view text) {
+    return !text.empty() && length(text) == 1;
+}
 
 } // namespace lumeno::utf8

@@ -40,19 +40,12 @@ void TraceView::setMailCounter(std::string_view text) {
 
 void TraceView::clearList(ResultList list) {
     (list == ResultList::Pages ? pages : mails).clear();
-    (list == ResultList::Pages ? pageIndex_ : mailIndex_).clear();
     trace("clear", list == ResultList::Pages ? "pages" : "mails");
 }
 
 void TraceView::appendToList(ResultList list, std::string_view item) {
-    (list == ResultList::Pages ? pages : mails).emplace_back(item);
-    (list == ResultList::Pages ? pageIndex_ : mailIndex_).emplace(item);
+    (list == ResultList::Pages ? pages : mails).append(item);
     trace(list == ResultList::Pages ? "page+" : "mail+", item);
-}
-
-bool TraceView::listContains(ResultList list, std::string_view item) const {
-    const Index& index = list == ResultList::Pages ? pageIndex_ : mailIndex_;
-    return index.find(item) != index.end();
 }
 
 void TraceView::setAddressText(std::string_view text) {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "indexed_list.h"
 #include "scan_view.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <vector>
 
 namespace lumeno {
 
@@ -35,8 +34,8 @@ public:
     std::string pageCounter;
     std::string mailCounter;
     std::string pageSource;
-    std::vector<std::string> pages;
-    std::vector<std::string> mails;
+    IndexedList pages;
+    IndexedList mails;
 
     std::string cmdScanCaption() const override { return caption; }
     void setCmdScanCaption(std::string_view text) override;
@@ -48,8 +47,10 @@ public:
     void clearList(ResultList list) override;
     void appendToList(ResultList list, std::string_view item) override;
     std::size_t listCount(ResultList list) const override { return items(list).size(); }
-    std::string listItem(ResultList list, std::size_t index) const override { return items(list).at(index); }
-    bool listContains(ResultList list, std::string_view item) const override;
+    std::string listItem(ResultList list, std::size_t index) const override {
+        return std::string(items(list).at(index));
+    }
+    bool listContains(ResultList list, std::string_view item) const override { return items(list).contains(item); }
     std::string addressText() const override { return address; }
     void setAddressText(std::string_view text) override;
     std::string markerText() const override { return marker; }
@@ -58,18 +59,10 @@ public:
     void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    using Index = std::unordered_set<std::string, Hash, std::equal_to<>>;
-
-    const std::vector<std::string>& items(ResultList list) const { return list == ResultList::Pages ? pages : mails; }
+    const IndexedList& items(ResultList list) const { return list == ResultList::Pages ? pages : mails; }
     void trace(std::string_view kind, std::string_view text) const;
 
     Sink sink_;
-    Index pageIndex_;
-    Index mailIndex_;
 };
 
 } // namespace lumeno

@@ -33,7 +33,9 @@ struct CrawlRun : ScanHarness {
     }
 };
 
-std::string mailPage(int i) { return " u" + std::to_string(i) + "@cd.ef "; }
+std::string mailPage(int i) {
+    return " u" + std::to_string(i) + "@cd.ef ";
+}
 
 TEST(Crawl, EmptyPageListEndsAtOnce) {
     CrawlRun crawl;
@@ -52,7 +54,7 @@ TEST(Crawl, FetchesExactlyTheListedPagesInOrderAndGathersTheirAddresses) {
     crawl.serve(3, [](int i) { return mailPage(i) + "<a href='http://s/deeper'> dup@cd.ef "; });
     crawl.run();
     EXPECT_EQ(crawl.fetch.requests, (Lines{"http://s/", "http://s/p0", "http://s/p1", "http://s/p2"}));
-    EXPECT_EQ(crawl.view.mails, (Lines{"u0@cd.ef", "dup@cd.ef", "u1@cd.ef", "u2@cd.ef"}));
+    EXPECT_EQ(crawl.view.mails.items(), (Lines{"u0@cd.ef", "dup@cd.ef", "u1@cd.ef", "u2@cd.ef"}));
     EXPECT_EQ(crawl.view.mailCounter, "扫描到的邮件地址: 4");
     EXPECT_EQ(crawl.view.status, "任务结束");
     EXPECT_EQ(crawl.writes("source").size(), 4U);
@@ -88,7 +90,7 @@ TEST(Crawl, FailedOrEmptyPagesAreReportedAndTheCrawlGoesOn) {
     const Lines status = crawl.writes("status");
     EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:Couldn't connect to server"), status.end());
     EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:"), status.end());
-    EXPECT_EQ(crawl.view.mails, Lines{"u2@cd.ef"});
+    EXPECT_EQ(crawl.view.mails.items(), Lines{"u2@cd.ef"});
     EXPECT_EQ(crawl.view.status, "任务结束");
 }
 
@@ -96,7 +98,7 @@ TEST(Crawl, PagesThatBeginOrEndWithAnAddressLoseNothing) {
     CrawlRun crawl;
     crawl.serve(2, [](int i) { return i == 0 ? "a@cd.ef x b@cd.ef" : "c@cd.ef"; });
     crawl.run();
-    EXPECT_EQ(crawl.view.mails, (Lines{"a@cd.ef", "b@cd.ef", "c@cd.ef"}));
+    EXPECT_EQ(crawl.view.mails.items(), (Lines{"a@cd.ef", "b@cd.ef", "c@cd.ef"}));
 }
 
 TEST(CrawlStop, StopBetweenPagesFetchesNoLaterPage) {
@@ -123,7 +125,7 @@ TEST(CrawlStop, StopDuringADownloadListsNothingOfThatPage) {
     };
     crawl.run();
     EXPECT_EQ(crawl.fetch.requests.back(), "http://s/p2");
-    EXPECT_EQ(crawl.view.mails, (Lines{"u0@cd.ef", "u1@cd.ef"}));
+    EXPECT_EQ(crawl.view.mails.items(), (Lines{"u0@cd.ef", "u1@cd.ef"}));
     EXPECT_EQ(crawl.view.status, "任务结束");
     EXPECT_TRUE(crawl.idle());
 }

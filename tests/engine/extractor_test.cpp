@@ -14,7 +14,9 @@ struct ExtractCase {
     Mails expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const ExtractCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ExtractCase& c) {
+    return out << c.name;
+}
 
 class ExtractorRules : public ::testing::TestWithParam<ExtractCase> {};
 
@@ -22,7 +24,7 @@ TEST_P(ExtractorRules, ListsExactlyTheseAddresses) {
     const ExtractCase& c = GetParam();
     ScanHarness scan;
     scan.scanPage(c.page, c.marker);
-    EXPECT_EQ(scan.view.mails, c.expected);
+    EXPECT_EQ(scan.view.mails.items(), c.expected);
     EXPECT_EQ(scan.view.status, "网页分析完毕");
     EXPECT_TRUE(scan.idle());
 }
@@ -68,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExtractorCounter, DuplicateLineIsFollowedByTheCount) {
     ScanHarness scan;
     scan.scanPage(" ab@cd.ef ab@cd.ef gh@ij.kl ");
-    EXPECT_EQ(scan.writes("mails"), (Mails{"扫描到的邮件地址: 1", "重复邮件地址:ab@cd.ef", "扫描到的邮件地址: 1",
-                                           "扫描到的邮件地址: 2"}));
+    EXPECT_EQ(scan.writes("mails"),
+              (Mails{"扫描到的邮件地址: 1", "重复邮件地址:ab@cd.ef", "扫描到的邮件地址: 1", "扫描到的邮件地址: 2"}));
 }
 
 TEST(ExtractorCounter, RejectedCandidateRewritesTheCountButNoDomainWritesNothing) {
@@ -100,7 +102,7 @@ TEST(ExtractorWalk, FindsAddressesAcrossLongTexts) {
     }
     ScanHarness scan;
     scan.scanPage(page + " ");
-    EXPECT_EQ(scan.view.mails, expected);
+    EXPECT_EQ(scan.view.mails.items(), expected);
 }
 
 TEST(ExtractorWalk, EmptyTextOnlyWritesTheTwoStatusTexts) {
@@ -137,7 +139,7 @@ TEST(ExtractorStop, StopDuringTheWalkKeepsWhatWasListed) {
     scan.scanPage(page + " ");
     ASSERT_FALSE(scan.view.mails.empty());
     EXPECT_LT(scan.view.mails.size(), 1000U);
-    EXPECT_EQ(scan.view.mails.front(), "u0@cd.ef");
+    EXPECT_EQ(scan.view.mails.at(0), "u0@cd.ef");
     EXPECT_EQ(scan.view.status, "正在分析页面...");
     EXPECT_TRUE(scan.idle());
 }

@@ -23,14 +23,16 @@ struct LinkCase {
     Pages expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const LinkCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const LinkCase& c) {
+    return out << c.name;
+}
 
 class LinkRules : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkRules, ListsExactlyThesePages) {
     const LinkCase& c = GetParam();
     const HarvestRun run(c.page);
-    EXPECT_EQ(run.view.pages, c.expected);
+    EXPECT_EQ(run.view.pages.items(), c.expected);
 }
 
 const std::string kLongPath(8192 - 5, 'p');
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"any tag", "<link href='style.css'>", {"http://host/dir/style.css"}},
         LinkCase{"text ends after the value", "x href=abc", {"http://host/dir/abc"}},
         LinkCase{"unresolvable skipped", "<a href='http://'><a href='http://[bad'>", {}},
-        LinkCase{"long value kept whole", "<a href='" + kLongPath + ".html'>", {"http://host/dir/" + kLongPath + ".html"}},
+        LinkCase{
+            "long value kept whole", "<a href='" + kLongPath + ".html'>", {"http://host/dir/" + kLongPath + ".html"}},
         LinkCase{"too long value skipped", "<a href='" + kLongPath + "x.html'><a href=ok>", {"http://host/dir/ok"}}),
     [](const auto& info) {
         std::string name;
@@ -80,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HarvestCounter, DuplicateIsReportedThenCounted) {
     const HarvestRun run("<a href='p.html'><a href=\"p.html\">");
-    EXPECT_EQ(run.writes("pages"),
-              (Pages{"扫描到的网页: 1", "重复页:http://host/dir/p.html", "扫描到的网页: 1"}));
+    EXPECT_EQ(run.writes("pages"), (Pages{"扫描到的网页: 1", "重复页:http://host/dir/p.html", "扫描到的网页: 1"}));
 }
 
 TEST(HarvestCounter, SkippedTargetsAreNeitherListedNorCounted) {

@@ -48,12 +48,13 @@ TEST(AddressCompletion, EachChangeIsWrittenBackAsItHappens) {
 
 TEST(ScanCommand, EmptyAddressClearsTheListsThenShowsTheMessage) {
     ScanHarness scan;
-    scan.view.mails = {"old@x.y"};
+    scan.view.mails.append("old@x.y");
     scan.view.status = "earlier";
     scan.view.address = "";
     scan.engine.CmdScan_Click();
-    EXPECT_EQ(scan.trace, (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务",
-                                 "message\t出错啦 ~_~\t请先输入要扫描的网址!\terror", "caption\t开始扫描", "enabled\t1"}));
+    EXPECT_EQ(scan.trace,
+              (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务",
+                     "message\t出错啦 ~_~\t请先输入要扫描的网址!\terror", "caption\t开始扫描", "enabled\t1"}));
     EXPECT_TRUE(scan.fetch.requests.empty());
     EXPECT_EQ(scan.view.status, "earlier");
     EXPECT_TRUE(scan.idle());
@@ -71,10 +72,10 @@ TEST(ScanCommand, EmptyDownloadShowsTheNetworkMessage) {
 TEST(ScanCommand, CurrentPageTaskWritesItsTextsInOrder) {
     ScanHarness scan;
     scan.scanPage(" ab@cd.ef ");
-    EXPECT_EQ(scan.trace, (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务", "status\t正在下载网页源代码...",
-                                 "source\t10", "status\t已下载好网页,准备分析...", "status\t正在分析页面...",
-                                 "mail+\tab@cd.ef", "mails\t扫描到的邮件地址: 1", "status\t网页分析完毕",
-                                 "caption\t开始扫描", "enabled\t1"}));
+    EXPECT_EQ(scan.trace,
+              (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务", "status\t正在下载网页源代码...", "source\t10",
+                     "status\t已下载好网页,准备分析...", "status\t正在分析页面...", "mail+\tab@cd.ef",
+                     "mails\t扫描到的邮件地址: 1", "status\t网页分析完毕", "caption\t开始扫描", "enabled\t1"}));
 }
 
 TEST(ScanCommand, FailedDownloadIsReportedWithItsDescription) {
@@ -92,7 +93,7 @@ TEST(ScanCommand, AFinishedTaskCanBeFollowedByAnotherAtOnce) {
     scan.scanPage(" ab@cd.ef ");
     scan.fetch.pages["http://t/"] = " gh@ij.kl ";
     scan.engine.CmdScan_Click();
-    EXPECT_EQ(scan.view.mails, Lines{"gh@ij.kl"});
+    EXPECT_EQ(scan.view.mails.items(), Lines{"gh@ij.kl"});
     EXPECT_EQ(scan.fetch.requests.size(), 2U);
     EXPECT_TRUE(scan.idle());
 }

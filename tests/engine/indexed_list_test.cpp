@@ -1,0 +1,39 @@
+#include "indexed_list.h"
+
+#include <gtest/gtest.h>
+
+namespace lumeno {
+namespace {
+
+TEST(IndexedList, FindsEveryAppendedTextAndNothingElseAcrossGrowth) {
+    IndexedList list;
+    EXPECT_FALSE(list.contains(""));
+    for (int i = 0; i < 5000; ++i) {
+        list.append("item" + std::to_string(i));
+    }
+    ASSERT_EQ(list.size(), 5000U);
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_TRUE(list.contains("item" + std::to_string(i))) << i;
+        EXPECT_EQ(list.at(static_cast<std::size_t>(i)), "item" + std::to_string(i));
+    }
+    EXPECT_FALSE(list.contains("item5000"));
+    EXPECT_FALSE(list.contains("item"));
+    EXPECT_THROW((void)list.at(5000), std::out_of_range);
+}
+
+TEST(IndexedList, KeepsOrderRepeatsAndEmptyTextsAndClears) {
+    IndexedList list;
+    list.append("b");
+    list.append("");
+    list.append("b");
+    EXPECT_EQ(list.items(), (std::vector<std::string>{"b", "", "b"}));
+    EXPECT_TRUE(list.contains(""));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(list.contains("b"));
+    list.append("c");
+    EXPECT_TRUE(list.contains("c"));
+}
+
+} // namespace
+} // namespace lumeno
