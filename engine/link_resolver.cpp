@@ -62,7 +62,8 @@ std::string schemeOf(std::string_view link) {
 
 LinkResolver::LinkResolver(const std::string& baseAddress)
     : base_(curl_url()) {
-    if (base_ && curl_url_set(base_.get(), CURLUPART_URL, baseAddress.c_str(), 0) != CURLUE_OK) {
+    // The base gets the same cleaning as a link: a "\" typed into the address means "/" here too.
+    if (base_ && curl_url_set(base_.get(), CURLUPART_URL, cleaned(baseAddress).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
         base_.reset(curl_url()); // an unusable base still lets absolute links through
     }
 }

@@ -81,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(LinkBase, BackslashInTheStartAddressMeansSlashAsInLinks) {
+    ScanHarness scan;
+    scan.view.address = "http://host/d\\x/";
+    scan.fetch.pages["http://host/d\\x/"] = "<a href='p.html'>";
+    scan.engine.CmdScan_Click();
+    EXPECT_EQ(scan.view.pages.items(), Pages{"http://host/d/x/p.html"});
+}
+
 TEST(HarvestCounter, DuplicateIsReportedThenCounted) {
     const HarvestRun run("<a href='p.html'><a href=\"p.html\">");
     EXPECT_EQ(run.writes("pages"), (Pages{"扫描到的网页: 1", "重复页:http://host/dir/p.html", "扫描到的网页: 1"}));
