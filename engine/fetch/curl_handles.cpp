@@ -1,0 +1,82 @@
+#include "curl_handles.h"
+
+#include "page_fetch.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace lumeno::curl {
+
+namespace {
+
+// libcurl wants one global initialisation before any handle exists. A function-local static runs
+// it exactly once, whichever thread creates the first handle.
+void initialiseOnce() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK) {
+        throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(result));
+    }
+}
+
+void checkMulti(CURLMcode code) {
+    if (code != CURLM_OK) {
+        throw FetchError(std::string("libcurl: ") + curl_multi_strerror(code));
+    }
+}
+
+} // namespace
+
+Easy::Easy() {
+    initialiseOnce();
+    handle_.reset(curl_easy_init());
+    if (!handle_) {
+        throw std::runtime_error("libcurl: could not create a transfer handle");
+    }
+}
+
+void Easy::check(CURLcode code) {
+    if (code != CURLE_OK) {
+        throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(code));
+    }
+}
+
+Multi::Multi() {
+    initialiseOnce();
+    handle_.reset(curl_multi_init());
+    if (!handle_) {
+        throw std::runtime_error("libcurl: could not create a multi handle");
+    }
+}
+
+int Multi::perform() {
+    int running = 0;
+    checkMulti(curl_multi_perform(handle_.get(), &running));
+    return running;
+}
+
+void Multi::poll(int timeoutMs) {
+    checkMulti(curl_multi_poll(handle_.get(), nullptr, 0, timeoutMs, nullptr));
+}
+
+CURLcode Multi::finishedResult() {
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(handle_.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE) {
+            result = message->data.result;
+        }
+    }
+    return result;
+}
+
+Attachment::Attachment(Multi& multi, Easy& easy)
+    : multi_(multi)
+    , easy_(easy) {
+    checkMulti(curl_multi_add_handle(multi_.get(), easy_.get()));
+}
+
+Attachment::~Attachment() {
+    curl_multi_remove_handle(multi_.get(), easy_.get());
+}
+
+} // namespace lumeno::curl

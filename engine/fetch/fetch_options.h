@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace lumeno {
+
+// The limits of a download. The defaults suit a person waiting for a page; tests shorten them.
+struct FetchOptions {
+    // How long a server may take to accept the connection (TLS handshake included).
+    std::chrono::milliseconds connectTimeout{std::chrono::seconds(15)};
+    // A download that receives fewer than `stallMinBytes` in a period of `stallTime` has stalled and
+    // fails: a server that has stopped sending must not hold the task forever.
+    std::chrono::milliseconds stallTime{std::chrono::seconds(30)};
+    std::size_t stallMinBytes = 100;
+    // The largest page accepted, counted after content decoding so that a small compressed body
+    // cannot grow into gigabytes in memory.
+    std::size_t maxPageBytes = std::size_t{64} << 20U;
+};
+
+} // namespace lumeno

@@ -1,0 +1,66 @@
+#include "page_decoding.h"
+
+#include "charset_guess.h"
+#include "charset_labels.h"
+#include "iconv_to_utf8.h"
+#include "meta_charset.h"
+#include "utf8_repair.h"
+
+#include <array>
+#include <optional>
+
+namespace lumeno {
+
+namespace {
+
+// How far into a page a <meta> charset declaration is looked for.
+constexpr std::size_t kMetaPrescanBytes = 4096;
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    Charset charset;
+};
+
+constexpr std::array kByteOrderMarks{
+    ByteOrderMark{"\xEF\xBB\xBF", kUtf8},
+    ByteOrderMark{"\xFE\xFF", Charset{"UTF-16BE"}},
+    ByteOrderMark{"\xFF\xFE", Charset{"UTF-16LE"}},
+};
+
+std::string toUtf8(std::string_view bytes, Charset charset) {
+    return charset.isUtf8() ? repairedUtf8(bytes) : iconvToUtf8(bytes, charset);
+}
+
+// A declaration found inside the bytes was itself read as ASCII, so the bytes cannot be UTF-16,
+// whatever they claim; browsers take UTF-8 then.
+Charset asciiCompatible(Charset charset) {
+    return charset.isUtf16() ? kUtf8 : charset;
+}
+
+} // namespace
+
+std::string decodePage(std::string_view body, std::string_view contentType) {
+    // A byte-order mark is unambiguous and outranks any declaration, as in browsers.
+    for (const auto& mark : kByteOrderMarks) {
+        if (body.starts_with(mark.bytes)) {
+            return toUtf8(body.substr(mark.bytes.size()), mark.charset);
+        }
+    }
+    if (const auto label = charsetParameter(contentType)) {
+        if (const auto declared = charsetForLabel(*label)) {
+            return toUtf8(body, *declared);
+        }
+    }
+    if (const auto declared = metaCharset(body.substr(0, kMetaPrescanBytes))) {
+        return toUtf8(body, asciiCompatible(*declared));
+    }
+    if (isValidUtf8(body)) {
+        return std::string(body);
+    }
+    if (const auto guessed = guessCharset(body)) {
+        return toUtf8(body, asciiCompatible(*guessed));
+    }
+    return toUtf8(body, kWindows1252);
+}
+
+} // namespace lumeno

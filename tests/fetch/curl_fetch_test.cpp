@@ -1,0 +1,255 @@
+#include "encoded_bytes.h"
+#include "fetch/curl_fetch.h"
+#include "test_server.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace lumeno {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TestServer;
+using testing::HasSubstr;
+using testing::Not;
+
+const std::atomic<bool> kNoCancel{false};
+
+// The message of the FetchError `fetch` throws for `url`; fails the test when it throws nothing.
+std::string fetchFailure(CurlFetch& fetch, const std::string& url) {
+    try {
+        const std::string page = fetch.OpenURL(url, kNoCancel);
+        ADD_FAILURE() << "expected a FetchError, got a page of " << page.size() << " bytes";
+    } catch (const FetchError& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+// Sends the response head and `first` bytes of the body, then nothing more until the server stops.
+void serveStalled(httplib::Response& response, const std::string& first) {
+    response.set_chunked_content_provider("application/octet-stream",
+                                          [first](std::size_t offset, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  sink.write(first.data(), first.size());
+                                              } else {
+                                                  std::this_thread::sleep_for(10ms);
+                                              }
+                                              return true;
+                                          });
+}
+
+TEST(CurlFetch, DeliversPagesDecodedToUtf8) {
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/utf8",
+              [](const auto&, auto& res) { res.set_content("<p>中文 a@b.c</p>", "text/html; charset=utf-8"); });
+        s.Get("/gbk", [](const auto&, auto& res) {
+            res.set_content(test::encoded("<p>中文 a@b.c</p>", "GBK"), "text/html; charset=gbk");
+        });
+        // Sent pre-compressed, under a type the test server does not compress again.
+        s.Get("/gzip", [](const auto&, auto& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(test::gzipped("<p>中文 a@b.c</p>"), "application/octet-stream");
+        });
+        s.Get("/empty", [](const auto&, auto& res) { res.set_content("", "text/html"); });
+    });
+    CurlFetch fetch;
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"/utf8", "<p>中文 a@b.c</p>"},
+        {"/gbk", "<p>中文 a@b.c</p>"},
+        {"/gzip", "<p>中文 a@b.c</p>"},
+        {"/empty", ""},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(fetch.OpenURL(server.url(path), kNoCancel), expected);
+    }
+}
+
+TEST(CurlFetch, NamesItselfAndOffersCompression) {
+    std::string userAgent;
+    std::string acceptEncoding;
+    const TestServer server([&](httplib::Server& s) {
+        s.Get("/", [&](const httplib::Request& req, auto& res) {
+            userAgent = req.get_header_value("User-Agent");
+            acceptEncoding = req.get_header_value("Accept-Encoding");
+            res.set_content("ok", "text/plain");
+        });
+    });
+    CurlFetch fetch;
+    fetch.OpenURL(server.url("/"), kNoCancel);
+    EXPECT_EQ(userAgent, "lumeno-mailscan/1.0");
+    EXPECT_THAT(acceptEncoding, HasSubstr("gzip"));
+}
+
+TEST(CurlFetch, ReusesOneConnectionForConsecutivePages) {
+    std::mutex mutex;
+    std::vector<int> clientPorts;
+    const TestServer server([&](httplib::Server& s) {
+        s.Get(R"(/page/\d+)", [&](const httplib::Request& req, auto& res) {
+            const std::lock_guard lock(mutex);
+            clientPorts.push_back(req.remote_port);
+            res.set_content("page", "text/html");
+        });
+    });
+    CurlFetch fetch;
+    for (const char* path : {"/page/1", "/page/2", "/page/3"}) {
+        fetch.OpenURL(server.url(path), kNoCancel);
+    }
+    // One connection means one client port for all three requests.
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(clientPorts.size(), 3U);
+    EXPECT_EQ(clientPorts[1], clientPorts[0]);
+    EXPECT_EQ(clientPorts[2], clientPorts[0]);
+}
+
+TEST(CurlFetch, FollowsAtMostTenRedirects) {
+    const TestServer server([](httplib::Server& s) {
+        // /hop/N redirects N times before the page.
+        s.Get(R"(/hop/(\d+))", [](const httplib::Request& req, auto& res) {
+            const int left = std::stoi(req.matches[1]);
+            res.set_redirect(left == 0 ? "/page" : "/hop/" + std::to_string(left - 1));
+        });
+        s.Get("/page", [](const auto&, auto& res) { res.set_content("arrived", "text/html"); });
+        s.Get("/loop", [](const auto&, auto& res) { res.set_redirect("/loop"); });
+    });
+    CurlFetch fetch;
+    EXPECT_EQ(fetch.OpenURL(server.url("/hop/0"), kNoCancel), "arrived");
+    EXPECT_EQ(fetch.OpenURL(server.url("/hop/9"), kNoCancel), "arrived"); // ten redirects in all
+    EXPECT_THAT(fetchFailure(fetch, server.url("/hop/10")), HasSubstr("redirects"));
+    EXPECT_THAT(fetchFailure(fetch, server.url("/loop")), HasSubstr("redirects"));
+}
+
+TEST(CurlFetch, RefusesEveryProtocolButHttpAndHttps) {
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/to-file", [](const auto&, auto& res) { res.set_redirect("file:///etc/passwd"); });
+    });
+    const test::RefusingPort ftpPort;
+    CurlFetch fetch;
+    for (const std::string& url :
+         {server.url("/to-file"), std::string("file:///etc/passwd"),
+          "ftp://127.0.0.1:" + std::to_string(ftpPort.port()) + "/", std::string("dict://127.0.0.1/")}) {
+        SCOPED_TRACE(url);
+        const std::string failure = fetchFailure(fetch, url);
+        EXPECT_THAT(failure, HasSubstr("Protocol"));
+        EXPECT_THAT(failure, Not(HasSubstr("root:")));
+    }
+}
+
+TEST(CurlFetch, FailsOnErrorStatusWithItsReasonPhrase) {
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/missing", [](const auto&, auto& res) {
+            res.status = 404;
+            res.set_content("<p>no such page</p>", "text/html");
+        });
+        s.Get("/busy", [](const auto&, auto& res) { res.status = 503; });
+        s.Get("/moved-to-missing", [](const auto&, auto& res) { res.set_redirect("/missing"); });
+    });
+    CurlFetch fetch;
+    EXPECT_EQ(fetchFailure(fetch, server.url("/missing")), "HTTP 404 Not Found");
+    EXPECT_EQ(fetchFailure(fetch, server.url("/busy")), "HTTP 503 Service Unavailable");
+    EXPECT_EQ(fetchFailure(fetch, server.url("/moved-to-missing")), "HTTP 404 Not Found");
+}
+
+TEST(CurlFetch, FailsOnAPageOverTheCap) {
+    constexpr std::size_t kCap = std::size_t{64} * 1024;
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/at-cap", [](const auto&, auto& res) { res.set_content(std::string(kCap, 'a'), "text/plain"); });
+        // Announced by its length, under a type the test server sends as it is.
+        s.Get("/announced",
+              [](const auto&, auto& res) { res.set_content(std::string(kCap + 1, 'a'), "application/octet-stream"); });
+        // A few hundred bytes on the wire that decode to 4 MiB.
+        s.Get("/gzip-bomb", [](const auto&, auto& res) {
+            res.set_header("Content-Encoding", "gzip");
+            res.set_content(test::gzipped(std::string(std::size_t{4} << 20U, ' ')), "application/octet-stream");
+        });
+    });
+    FetchOptions options;
+    options.maxPageBytes = kCap;
+    CurlFetch fetch(options);
+    EXPECT_EQ(fetch.OpenURL(server.url("/at-cap"), kNoCancel).size(), kCap);
+    EXPECT_EQ(fetchFailure(fetch, server.url("/announced")), "页面超过 64 KiB 上限");
+    EXPECT_EQ(fetchFailure(fetch, server.url("/gzip-bomb")), "页面超过 64 KiB 上限");
+}
+
+TEST(CurlFetch, FailsWhenTheServerStalls) {
+    const TestServer server(
+        [](httplib::Server& s) { s.Get("/stalled", [](const auto&, auto& res) { serveStalled(res, "<html>"); }); });
+    FetchOptions options;
+    options.stallTime = 300ms;
+    CurlFetch fetch(options);
+    EXPECT_EQ(fetchFailure(fetch, server.url("/stalled")), "下载停滞:300 毫秒内收到的数据不足 100 字节");
+}
+
+// The stall rule asks for enough bytes in each period, not for the whole page within one.
+TEST(CurlFetch, KeepsASlowButSteadyDownload) {
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/trickle", [](const auto&, auto& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 300) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::this_thread::sleep_for(40ms);
+                                                 sink.write("0123456789", 10);
+                                                 return true;
+                                             });
+        });
+    });
+    FetchOptions options;
+    options.stallTime = 400ms;
+    options.stallMinBytes = 10;
+    CurlFetch fetch(options);
+    EXPECT_EQ(fetch.OpenURL(server.url("/trickle"), kNoCancel).size(), 300U);
+}
+
+TEST(CurlFetch, ReportsCurlsMessageWhenNothingListens) {
+    const test::RefusingPort port;
+    CurlFetch fetch;
+    EXPECT_THAT(fetchFailure(fetch, "http://127.0.0.1:" + std::to_string(port.port()) + "/"),
+                HasSubstr("Failed to connect to 127.0.0.1 port " + std::to_string(port.port())));
+}
+
+TEST(CurlFetch, CancelSetBeforeTheCallThrowsWithoutARequest) {
+    std::atomic<int> requests{0};
+    const TestServer server([&](httplib::Server& s) {
+        s.Get("/", [&](const auto&, auto& res) {
+            ++requests;
+            res.set_content("page", "text/html");
+        });
+    });
+    const std::atomic<bool> cancel{true};
+    CurlFetch fetch;
+    EXPECT_THROW(fetch.OpenURL(server.url("/"), cancel), FetchCancelled);
+    EXPECT_EQ(requests, 0);
+}
+
+TEST(CurlFetch, CancelEndsAStalledDownloadPromptly) {
+    const TestServer server(
+        [](httplib::Server& s) { s.Get("/stalled", [](const auto&, auto& res) { serveStalled(res, "<html>"); }); });
+    CurlFetch fetch; // the default stall time of 30 s cannot end this download first
+    std::atomic<bool> cancel{false};
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(300ms);
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel = true;
+    });
+    EXPECT_THROW(fetch.OpenURL(server.url("/stalled"), cancel), FetchCancelled);
+    const auto returnedAt = std::chrono::steady_clock::now();
+    stopper.join();
+    // Promised within 0.5 s; the margin allows for a loaded machine and sanitizer builds.
+    EXPECT_LT(returnedAt - cancelledAt, 1500ms);
+}
+
+} // namespace
+} // namespace lumeno

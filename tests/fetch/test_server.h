@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <httplib.h>
+
+namespace lumeno::test {
+
+// An HTTP server on 127.0.0.1 and a port of the system's choice, serving the routes `addRoutes`
+// registers, for as long as the object lives.
+class TestServer {
+public:
+    explicit TestServer(const std::function<void(httplib::Server&)>& addRoutes);
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+    TestServer(TestServer&&) = delete;
+    TestServer& operator=(TestServer&&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by `path`.
+    std::string url(std::string_view path) const;
+
+private:
+    httplib::Server server_;
+    int port_ = -1;
+    std::thread thread_;
+};
+
+// A port on 127.0.0.1 that refuses connections: bound, so nobody else takes it, but not listening.
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+    RefusingPort(RefusingPort&&) = delete;
+    RefusingPort& operator=(RefusingPort&&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    int port_ = -1;
+};
+
+} // namespace lumeno::test
