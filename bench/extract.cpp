@@ -3,28 +3,17 @@
 //
 //   extract [--list] [--marker M] FILE
 
-#include "page_fetch.h"
+#include "offline.h"
 #include "scan_engine.h"
 #include "trace_view.h"
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace {
-
-// The walk never downloads anything.
-class NoFetch : public lumeno::PageFetch {
-public:
-    std::string OpenURL(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override {
-        throw lumeno::FetchError("extract downloads nothing");
-    }
-};
 
 int usage() {
     std::cerr << "usage: extract [--list] [--marker M] FILE\n";
@@ -52,24 +41,19 @@ int main(int argc, char** argv) {
     if (path.empty()) {
         return usage();
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const auto page = lumeno::bench::readWholeFile(path);
+    if (!page) {
         std::cerr << "extract: cannot read " << path << '\n';
         return 1;
     }
-    std::string page;
-    file.seekg(0, std::ios::end);
-    page.resize(static_cast<std::size_t>(file.tellg()));
-    file.seekg(0);
-    file.read(page.data(), static_cast<std::streamsize>(page.size()));
 
     lumeno::TraceView view;
     view.marker = marker;
-    NoFetch fetch;
+    lumeno::bench::NoFetch fetch;
     lumeno::ScanEngine engine(view, fetch);
 
     const auto start = std::chrono::steady_clock::now();
-    engine.ScanOfCurPage(page);
+    engine.ScanOfCurPage(*page);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {
@@ -80,8 +64,8 @@ int main(int argc, char** argv) {
         std::fwrite(out.data(), 1, out.size(), stdout);
         return 0;
     }
-    const double megabytes = static_cast<double>(page.size()) / 1e6;
-    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), view.mails.size(), seconds.count(),
+    const double megabytes = static_cast<double>(page->size()) / 1e6;
+    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page->size(), view.mails.size(), seconds.count(),
                 megabytes / seconds.count());
     return 0;
 }
