@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lumeno::testing {
+namespace lumeno::test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -131,4 +131,4 @@ TEST(CrawlStop, StopDuringADownloadListsNothingOfThatPage) {
 }
 
 } // namespace
-} // namespace lumeno::testing
+} // namespace lumeno::test

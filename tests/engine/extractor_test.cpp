@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lumeno::testing {
+namespace lumeno::test {
 namespace {
 
 using Mails = std::vector<std::string>;
@@ -145,4 +145,4 @@ TEST(ExtractorStop, StopDuringTheWalkKeepsWhatWasListed) {
 }
 
 } // namespace
-} // namespace lumeno::testing
+} // namespace lumeno::test

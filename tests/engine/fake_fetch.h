@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lumeno::testing {
+namespace lumeno::test {
 
 // A page fetch over a table of pages. An address missing from the table fails like an unreachable
 // host; every request is logged in order.
@@ -34,4 +34,4 @@ public:
     }
 };
 
-} // namespace lumeno::testing
+} // namespace lumeno::test

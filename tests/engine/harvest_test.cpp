@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lumeno::testing {
+namespace lumeno::test {
 namespace {
 
 using Pages = std::vector<std::string>;
@@ -130,4 +130,4 @@ TEST(HarvestStop, StopDuringTheHarvestEndsTheTaskWithoutCrawl) {
 }
 
 } // namespace
-} // namespace lumeno::testing
+} // namespace lumeno::test

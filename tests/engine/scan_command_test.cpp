@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lumeno::testing {
+namespace lumeno::test {
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -135,4 +135,4 @@ TEST(StopBranch, CloseDuringATaskDisablesAndStops) {
 }
 
 } // namespace
-} // namespace lumeno::testing
+} // namespace lumeno::test

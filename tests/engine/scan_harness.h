@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace lumeno::testing {
+namespace lumeno::test {
 
 // One window's worth of engine over a traced view and a table of pages.
 struct ScanHarness {
@@ -47,4 +47,4 @@ struct ScanHarness {
     bool idle() const { return view.caption == "开始扫描" && view.enabled && !engine.context().StopFlag; }
 };
 
-} // namespace lumeno::testing
+} // namespace lumeno::test

@@ -17,6 +17,7 @@ namespace lumeno {
 namespace {
 
 using namespace std::chrono_literals;
+using test::serveStalled;
 using test::TestServer;
 using testing::HasSubstr;
 using testing::Not;
@@ -32,19 +33,6 @@ std::string fetchFailure(CurlFetch& fetch, const std::string& url) {
         return failure.what();
     }
     return {};
-}
-
-// Sends the response head and `first` bytes of the body, then nothing more until the server stops.
-void serveStalled(httplib::Response& response, const std::string& first) {
-    response.set_chunked_content_provider("application/octet-stream",
-                                          [first](std::size_t offset, httplib::DataSink& sink) {
-                                              if (offset == 0) {
-                                                  sink.write(first.data(), first.size());
-                                              } else {
-                                                  std::this_thread::sleep_for(10ms);
-                                              }
-                                              return true;
-                                          });
 }
 
 TEST(CurlFetch, DeliversPagesDecodedToUtf8) {

@@ -30,6 +30,9 @@ private:
     std::thread thread_;
 };
 
+// Sends the response head and `first` bytes of the body, then nothing more until the server stops.
+void serveStalled(httplib::Response& response, const std::string& first);
+
 // A port on 127.0.0.1 that refuses connections: bound, so nobody else takes it, but not listening.
 class RefusingPort {
 public:

@@ -36,6 +36,18 @@ std::string TestServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
+void serveStalled(httplib::Response& response, const std::string& first) {
+    response.set_chunked_content_provider("application/octet-stream",
+                                          [first](std::size_t offset, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  sink.write(first.data(), first.size());
+                                              } else {
+                                                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                              }
+                                              return true;
+                                          });
+}
+
 RefusingPort::RefusingPort() {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

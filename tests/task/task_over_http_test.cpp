@@ -1,0 +1,207 @@
+#include "fetch/curl_fetch.h"
+#include "scan_engine.h"
+#include "test_server.h"
+#include "trace_view.h"
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace lumeno::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Lines = std::vector<std::string>;
+
+// A local site that logs the path of every request it receives, in order, before answering it.
+class LoggingSite {
+public:
+    explicit LoggingSite(const std::function<void(httplib::Server&)>& addRoutes)
+        : server_([this, addRoutes](httplib::Server& s) {
+            s.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
+                const std::lock_guard lock(mutex_);
+                paths_.push_back(request.path);
+                return httplib::Server::HandlerResponse::Unhandled;
+            });
+            addRoutes(s);
+        }) {}
+
+    std::string url(std::string_view path) const { return server_.url(path); }
+
+    Lines paths() const {
+        const std::lock_guard lock(mutex_);
+        return paths_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Lines paths_;
+    TestServer server_;
+};
+
+// The window as a task sees it, and the writes it received; safe to read while a task runs.
+struct Task {
+    mutable std::mutex mutex;
+    Lines trace;
+    std::function<void(const std::string&)> onWrite;
+    TraceView view{[this](std::string_view line) {
+        std::function<void(const std::string&)> act;
+        {
+            const std::lock_guard lock(mutex);
+            trace.emplace_back(line);
+            act = onWrite;
+        }
+        if (act) {
+            act(std::string(line));
+        }
+    }};
+    CurlFetch fetch;
+    ScanEngine engine{view, fetch};
+
+    Lines writes(const std::string& kind) const {
+        const std::lock_guard lock(mutex);
+        Lines found;
+        for (const auto& line : trace) {
+            if (line.starts_with(kind + "\t")) {
+                found.push_back(line.substr(kind.size() + 1));
+            }
+        }
+        return found;
+    }
+};
+
+void html(httplib::Response& response, const std::string& text) {
+    response.set_content(text, "text/html; charset=utf-8");
+}
+
+TEST(TaskOverHttp, CurrentPageTaskListsTheAddressesOfAGbkPageWithTheFullWidthMarker) {
+    // "联系ab＠cd.ef，或gh@ij.kl" in GBK, declared by <meta>.
+    const std::string gbk = "<meta charset=gbk>\xC1\xAA\xCF\xB5"
+                            "ab\xA3\xC0"
+                            "cd.ef\xA3\xAC\xBB\xF2gh@ij.kl";
+    const LoggingSite site([&](httplib::Server& s) {
+        s.Get("/dir/", [&](const auto&, auto& res) { res.set_content(gbk, "text/html"); });
+    });
+    Task task;
+    task.view.address = site.url("/dir");
+    task.view.subPages = false;
+    task.view.marker = "＠";
+    task.engine.CmdScan_Click();
+    EXPECT_EQ(task.view.address, site.url("/dir/"));
+    EXPECT_EQ(task.view.mails.items(), Lines{"ab＠cd.ef"});
+    EXPECT_EQ(task.view.mailCounter, "扫描到的邮件地址: 1");
+    EXPECT_EQ(task.writes("status"),
+              (Lines{"正在下载网页源代码...", "已下载好网页,准备分析...", "正在分析页面...", "网页分析完毕"}));
+    EXPECT_EQ(site.paths(), Lines{"/dir/"});
+}
+
+TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures) {
+    const RefusingPort closed;
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(closed.port()) + "/x.html";
+    const LoggingSite site([&](httplib::Server& s) {
+        s.Get("/", [&](const auto&, auto& res) {
+            html(res, "<a href='p0.html'><a href=\"/missing.html\"><a href='" + unreachable +
+                          "'><a href='mailto:no@list.ed'><a href='p1.html#top'><A HREF=p0.html>");
+        });
+        s.Get("/p0.html", [](const auto&, auto& res) { html(res, "first@pa.ge <a href='/deeper.html'> x"); });
+        s.Get("/p1.html", [](const auto&, auto& res) { html(res, "x last@pa.ge"); });
+    });
+    Task task;
+    task.view.address = site.url("/");
+    task.engine.CmdScan_Click();
+
+    EXPECT_EQ(task.view.pages.items(),
+              (Lines{site.url("/p0.html"), site.url("/missing.html"), unreachable, site.url("/p1.html")}));
+    EXPECT_EQ(site.paths(), (Lines{"/", "/p0.html", "/missing.html", "/p1.html"}));
+    EXPECT_EQ(task.view.mails.items(), (Lines{"first@pa.ge", "last@pa.ge"}));
+    const Lines status = task.writes("status");
+    const auto shown = [&](const std::string& text) {
+        return std::find(status.begin(), status.end(), text) != status.end();
+    };
+    EXPECT_TRUE(shown("正在下载[ 0%]当前地址:" + site.url("/p0.html")));
+    EXPECT_TRUE(shown("正在下载[ 25%]当前地址:" + site.url("/missing.html")));
+    EXPECT_TRUE(shown("下载时发生错误:HTTP 404 Not Found"));
+    EXPECT_TRUE(shown("正在下载[ 75%]当前地址:" + site.url("/p1.html")));
+    EXPECT_EQ(std::count_if(status.begin(), status.end(),
+                            [](const std::string& s) { return s.starts_with("下载时发生错误:Failed to connect"); }),
+              1);
+    EXPECT_EQ(status.back(), "任务结束");
+    EXPECT_EQ(task.view.caption, "开始扫描");
+    EXPECT_TRUE(task.view.enabled);
+}
+
+TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
+    const LoggingSite site([&](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "<a href=a.html><a href=b.html><a href=c.html>"); });
+        s.Get(R"(/\w\.html)", [](const auto& req, auto& res) { html(res, " mail@" + req.path.substr(1) + " "); });
+    });
+    Task task;
+    task.onWrite = [&](const std::string& line) {
+        if (line.starts_with("mail+\tmail@a.html")) {
+            task.engine.CmdScan_Click();
+        }
+    };
+    task.view.address = site.url("/");
+    task.engine.CmdScan_Click();
+    EXPECT_EQ(site.paths(), (Lines{"/", "/a.html"}));
+    EXPECT_EQ(task.writes("status").back(), "任务结束");
+}
+
+// Runs a task on its own thread, presses the button once the server is stalling on `stalledPath`,
+// and returns how long the task took to end after the press.
+std::chrono::steady_clock::duration stopDuringStall(Task& task, const std::string& address, bool subPages) {
+    std::promise<void> stalled;
+    std::once_flag once;
+    const LoggingSite site([&](httplib::Server& s) {
+        s.Get("/", [&](const auto&, auto& res) {
+            if (!subPages) {
+                std::call_once(once, [&] { stalled.set_value(); });
+                serveStalled(res, "<html>");
+                return;
+            }
+            html(res, "<a href='slow.html'><a href='never.html'>");
+        });
+        s.Get("/slow.html", [&](const auto&, auto& res) {
+            std::call_once(once, [&] { stalled.set_value(); });
+            serveStalled(res, "<html> early@mail.er ");
+        });
+    });
+    task.view.address = site.url(address);
+    task.view.subPages = subPages;
+    std::thread worker([&] { task.engine.CmdScan_Click(); });
+    stalled.get_future().wait();
+    std::this_thread::sleep_for(200ms); // well inside the download
+    const auto pressed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(task.engine.requestStop());
+    worker.join();
+    const auto took = std::chrono::steady_clock::now() - pressed;
+    const Lines asked = subPages ? Lines{"/", "/slow.html"} : Lines{"/"};
+    EXPECT_EQ(site.paths(), asked) << "no later page is asked for";
+    return took;
+}
+
+TEST(TaskOverHttp, StopDuringAStalledCrawlDownloadEndsTheTaskWithinASecond) {
+    Task task;
+    EXPECT_LT(stopDuringStall(task, "/", true), 1s);
+    EXPECT_EQ(task.writes("status").back(), "任务结束");
+    EXPECT_TRUE(task.view.mails.empty()) << "nothing of the cancelled page is listed";
+    EXPECT_EQ(task.view.caption, "开始扫描");
+    EXPECT_TRUE(task.view.enabled);
+}
+
+TEST(TaskOverHttp, StopDuringAStalledStartPageDownloadEndsTheTaskQuietly) {
+    Task task;
+    EXPECT_LT(stopDuringStall(task, "/", false), 1s);
+    EXPECT_EQ(task.writes("status").back(), "正在下载网页源代码...");
+    EXPECT_TRUE(task.writes("message").empty());
+    EXPECT_EQ(task.view.caption, "开始扫描");
+    EXPECT_TRUE(task.view.enabled);
+}
+
+} // namespace
+} // namespace lumeno::test
