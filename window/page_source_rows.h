@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumeno {
+
+// A downloaded page cut into the rows the page-source box shows: a new row at every line break,
+// and a long line wrapped after `columns` columns of a fixed-pitch face, where a wide (CJK)
+// character takes two columns and a tab four. Knowing where every row starts lets the box paint
+// the rows on screen and nothing else, so a page of 64 MiB shows as fast as one of 64 bytes.
+// Built on the scan's thread, read on the user-interface thread; it never changes once built.
+class PageSourceRows {
+public:
+    static constexpr int kTabColumns = 4;
+
+    PageSourceRows() = default;
+    PageSourceRows(std::string text, int columns);
+
+    std::size_t rowCount() const { return rowStarts_.size(); }
+    // The row's text without its line break.
+    std::string_view row(std::size_t index) const;
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> rowStarts_;
+};
+
+} // namespace lumeno

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "form_controls.h"
+#include "indexed_list.h"
+#include "scan_view.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QMessageBox;
+
+namespace lumeno {
+
+class PageSourceRows;
+
+// The scan view over FormMain's widgets. The task calls it from its worker thread, a stop from the
+// user-interface thread:
+// - reads are answered at once, never by asking the user-interface thread: the run state lives
+//   here, the address, marker and mode are copied from the widgets whenever they change, and the
+//   two lists are kept as copies with a hash index;
+// - writes are collected and reach the widgets in one flush per frame, in the order issued: a label
+//   written a thousand times in between is set once, appends go into a list as one batch, and a
+//   clear drops the appends collected before it, so the widgets end as the task left them;
+// - a message box is shown on the user-interface thread while the task waits for its dismissal.
+class WidgetScanView final : public QObject, public ScanView {
+    Q_OBJECT
+
+public:
+    explicit WidgetScanView(const FormControls& controls, QObject* parent = nullptr);
+    ~WidgetScanView() override;
+    WidgetScanView(const WidgetScanView&) = delete;
+    WidgetScanView& operator=(const WidgetScanView&) = delete;
+
+    std::string cmdScanCaption() const override;
+    void setCmdScanCaption(std::string_view caption) override;
+    bool cmdScanEnabled() const override;
+    void setCmdScanEnabled(bool enabled) override;
+
+    void setStatus(std::string_view text) override;
+    void setPageCounter(std::string_view text) override;
+    void setMailCounter(std::string_view text) override;
+
+    void clearList(ResultList list) override;
+    void appendToList(ResultList list, std::string_view item) override;
+    std::size_t listCount(ResultList list) const override;
+    std::string listItem(ResultList list, std::size_t index) const override;
+    bool listContains(ResultList list, std::string_view item) const override;
+
+    std::string addressText() const override;
+    void setAddressText(std::string_view text) override;
+    std::string markerText() const override;
+    void setPageSource(const std::string& text) override;
+    bool subPageMode() const override;
+
+    // Called off the user-interface thread only: it waits for that thread to show the box.
+    void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
+
+    // The window is closing: the open message box goes away, a task waiting for one stops waiting,
+    // and no further box is shown.
+    void abandonMessages();
+
+    // Applies every write collected so far to the widgets. User-interface thread.
+    void flushNow();
+
+signals:
+    // The widgets now show every write made before this flush.
+    void flushed();
+
+private:
+    struct ListWrites {
+        bool cleared = false;
+        std::vector<QString> appended;
+    };
+    // What the widgets must still be told; only the last value of a caption or text matters.
+    struct PendingWrites {
+        std::optional<QString> caption;
+        std::optional<bool> enabled;
+        std::optional<QString> status;
+        std::optional<QString> pageCounter;
+        std::optional<QString> mailCounter;
+        std::optional<QString> address;
+        std::shared_ptr<const PageSourceRows> pageSource;
+        ListWrites pages;
+        ListWrites mails;
+    };
+
+    // Runs `write` on the collected writes under the lock and makes sure a flush follows.
+    template <typename Write> void collect(Write&& write);
+    void flushSoon();
+    void apply(PendingWrites& writes);
+    IndexedList& mirror(ResultList list);
+    const IndexedList& mirror(ResultList list) const;
+    static ListWrites& pendingList(PendingWrites& writes, ResultList list);
+
+    const FormControls controls_;
+    const int pageSourceColumns_;
+
+    mutable std::mutex mutex_; // guards the members up to flushPosted_
+    std::string caption_;
+    bool enabled_ = true;
+    std::string address_;
+    std::string marker_;
+    bool subPageMode_ = false;
+    IndexedList pages_;
+    IndexedList mails_;
+    PendingWrites pending_;
+    bool flushPosted_ = false;
+
+    std::atomic<bool> messagesAbandoned_{false};
+    QPointer<QMessageBox> openMessage_;
+    QTimer flushTimer_;
+    QElapsedTimer sinceFlush_;
+};
+
+} // namespace lumeno

@@ -1,0 +1,37 @@
+#pragma once
+
+// The window's own texts, each written once; the texts a scan writes live in scan_texts.h.
+namespace lumeno::window_texts {
+
+// Where the program comes from. Made-up addresses under the reserved ".test" domain: they name the
+// project without pointing anyone at a real site, and are short enough for the credits line.
+inline constexpr const char* kPublisherHome = "http://lumeno.test/";
+inline constexpr const char* kPublisherHomeShort = "lumeno.test";
+inline constexpr const char* kAuthorContact = "hi@lumeno.test";
+
+inline constexpr const char* kWindowCaptionPrefix = "Lumeno邮件地址扫描利器-";
+inline constexpr const char* kCreditsHome = "主页：";
+inline constexpr const char* kCreditsAuthor = " 作者：";
+
+// The address box starts on the demo site that scripts/serve-demo serves, so that a first scan
+// works without the internet.
+inline constexpr const char* kInitialAddress = "http://127.0.0.1:8000/";
+
+inline constexpr const char* kAddressCaption = "扫描地址:";
+inline constexpr const char* kTargetFrame = "目标设置";
+inline constexpr const char* kSubPages = "子页面";
+inline constexpr const char* kCurrentPage = "当前页";
+inline constexpr const char* kPagesCaption = "扫描到的页面";
+inline constexpr const char* kMailsCaption = "扫描到邮件地址:";
+inline constexpr const char* kPageSourceCaption = "HTML缓存";
+inline constexpr const char* kInitialMarker = "@";
+inline constexpr const char* kMarkerTooltip = "邮箱地址标记字符";
+
+// The lists' context menus.
+inline constexpr const char* kCopy = "复制";
+inline constexpr const char* kCopyAll = "复制全部";
+
+// Accessible names of the controls whose caption does not say what they are.
+inline constexpr const char* kPageSourceName = "网页源代码";
+
+} // namespace lumeno::window_texts
