@@ -1,0 +1,127 @@
+// Copying from the result lists: a click puts exactly the clicked entry on the clipboard and in
+// the list's tooltip; the context menu copies the entry or every entry; Ctrl+C copies the
+// selected entry.
+
+#include "list_copy_test.h"
+
+#include "form_main.h"
+#include "result_list_model.h"
+#include "result_list_view.h"
+#include "scripted_fetch.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QToolTip>
+#include <QtTest>
+#include <algorithm>
+
+namespace lumeno {
+
+void ListCopyTest::init() {
+    form_ = std::make_unique<FormMain>(fetch_);
+    fillLists();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QApplication::clipboard()->setText("left over");
+}
+
+void ListCopyTest::cleanup() {
+    form_.reset();
+}
+
+void ListCopyTest::fillLists() {
+    WidgetScanView& view = form_->view();
+    for (const char* page :
+         {"http://127.0.0.1/a/", "http://127.0.0.1/b/a-page-address-longer-than-the-list-is-wide.html",
+          "http://127.0.0.1/c/"}) {
+        view.appendToList(ResultList::Pages, page);
+    }
+    for (const char* mail : {"first@example.com", "second.with.a.long.name@mail.example.org", "third@example.net"}) {
+        view.appendToList(ResultList::Mails, mail);
+    }
+    view.flushNow();
+}
+
+ResultListView* ListCopyTest::listNamed(const QString& name) const {
+    return name == "List1" ? form_->controls().List1 : form_->controls().List2;
+}
+
+void ListCopyTest::clickCopiesTheEntry_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("List1, long entry") << "List1" << 1
+                                       << "http://127.0.0.1/b/a-page-address-longer-than-the-list-is-wide.html";
+    QTest::newRow("List1, last entry") << "List1" << 2 << "http://127.0.0.1/c/";
+    QTest::newRow("List2, first entry") << "List2" << 0 << "first@example.com";
+    QTest::newRow("List2, long entry") << "List2" << 1 << "second.with.a.long.name@mail.example.org";
+}
+
+void ListCopyTest::clickCopiesTheEntry() {
+    QFETCH(QString, list);
+    QFETCH(int, row);
+    QFETCH(QString, entry);
+    ResultListView* view = listNamed(list);
+
+    const QPoint at = view->visualRect(view->entries().index(row)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(QApplication::clipboard()->text(), entry);
+    QCOMPARE(view->toolTip(), entry);
+
+    // Resting the pointer anywhere on the list shows the clicked entry whole.
+    const QPoint elsewhere = view->visualRect(view->entries().index(row == 0 ? 2 : 0)).center();
+    QHelpEvent hover(QEvent::ToolTip, elsewhere, view->viewport()->mapToGlobal(elsewhere));
+    QApplication::sendEvent(view->viewport(), &hover);
+    QTRY_COMPARE(QToolTip::text(), entry);
+    QToolTip::hideText();
+}
+
+void ListCopyTest::menuCopiesTheSelectedEntryOrAll_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("List1, 复制") << "List1"
+                                 << "复制"
+                                 << "http://127.0.0.1/c/";
+    QTest::newRow("List1, 复制全部")
+        << "List1"
+        << "复制全部"
+        << "http://127.0.0.1/a/\nhttp://127.0.0.1/b/a-page-address-longer-than-the-list-is-wide.html\n"
+           "http://127.0.0.1/c/";
+    QTest::newRow("List2, 复制") << "List2"
+                                 << "复制"
+                                 << "third@example.net";
+    QTest::newRow("List2, 复制全部")
+        << "List2"
+        << "复制全部"
+        << "first@example.com\nsecond.with.a.long.name@mail.example.org\nthird@example.net";
+}
+
+void ListCopyTest::menuCopiesTheSelectedEntryOrAll() {
+    QFETCH(QString, list);
+    QFETCH(QString, action);
+    QFETCH(QString, copied);
+    ResultListView* view = listNamed(list);
+    view->setCurrentIndex(view->entries().index(2));
+
+    QCOMPARE(view->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QList<QAction*> offered = view->actions();
+    const auto chosen = std::find_if(offered.begin(), offered.end(), [&](QAction* a) { return a->text() == action; });
+    QVERIFY(chosen != offered.end());
+    (*chosen)->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+void ListCopyTest::ctrlCCopiesTheSelectedEntry() {
+    ResultListView* view = form_->controls().List2;
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    view->setCurrentIndex(view->entries().index(0));
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), "second.with.a.long.name@mail.example.org");
+}
+
+} // namespace lumeno
+
+QTEST_MAIN(lumeno::ListCopyTest)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "page_fetch.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace lumeno::test {
+
+// A page fetch without a network, for pages no test server should have to send (64 MiB), and for a
+// download stuck where it cannot see a stop request: with `hangs` set it never returns.
+class ScriptedFetch final : public PageFetch {
+public:
+    std::string page;
+    bool hangs = false;
+    std::atomic<int> downloads{0};
+
+    std::string OpenURL(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override {
+        ++downloads;
+        while (hangs) {
+            std::this_thread::sleep_for(std::chrono::hours(1));
+        }
+        return page;
+    }
+};
+
+} // namespace lumeno::test

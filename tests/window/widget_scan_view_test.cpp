@@ -1,0 +1,171 @@
+// The view between the task's thread and the widgets: reads answered without the user-interface
+// thread, writes carried over in one flush per frame with the widgets ending exactly as written,
+// and a message box that a closing window takes away from a waiting task.
+
+#include "widget_scan_view_test.h"
+
+#include "form_controls.h"
+#include "message_box_watch.h"
+#include "page_source_box.h"
+#include "page_source_rows.h"
+#include "result_list_model.h"
+#include "result_list_view.h"
+#include "widget_scan_view.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace lumeno {
+namespace {
+
+// Types text the way a keyboard layout or input method delivers it, also beyond ASCII.
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+QStringList entriesOf(const ResultListView* list) {
+    const QString joined = list->entries().joinedEntries();
+    return joined.isEmpty() ? QStringList() : joined.split('\n');
+}
+
+} // namespace
+
+void WidgetScanViewTest::init() {
+    form_ = std::make_unique<QWidget>();
+    c_ = createControls(*form_);
+    view_ = std::make_unique<WidgetScanView>(c_);
+}
+
+void WidgetScanViewTest::cleanup() {
+    view_.reset();
+    form_.reset();
+}
+
+void WidgetScanViewTest::manyWritesReachTheWidgetsInOneFlush() {
+    int flushes = 0;
+    connect(view_.get(), &WidgetScanView::flushed, [&flushes] { ++flushes; });
+    constexpr int kWrites = 100'000;
+
+    // The user-interface thread is busy in join() meanwhile, as it is when it paints a large list.
+    std::thread task([this] {
+        view_->setCmdScanCaption("终止任务");
+        for (int i = 1; i <= kWrites; ++i) {
+            const std::string n = std::to_string(i);
+            view_->setStatus("status " + n);
+            view_->appendToList(ResultList::Mails, "user" + n + "@example.com");
+            view_->setMailCounter("扫描到的邮件地址: " + n);
+        }
+        view_->setPageCounter("扫描到的网页: 0");
+        view_->setAddressText("http://127.0.0.1/done/");
+        view_->setPageSource("<p>the last page</p>");
+        view_->setCmdScanEnabled(false);
+    });
+    task.join();
+    QCOMPARE(flushes, 0);
+
+    QTRY_COMPARE(flushes, 1);
+    QCOMPARE(c_.LabelState->text(), "status 100000");
+    QCOMPARE(c_.Label3->text(), "扫描到的邮件地址: 100000");
+    QCOMPARE(c_.Label2->text(), "扫描到的网页: 0");
+    QCOMPARE(c_.CmdScan->text(), "终止任务");
+    QVERIFY(!c_.CmdScan->isEnabled());
+    QCOMPARE(c_.Text1->text(), "http://127.0.0.1/done/");
+    QCOMPARE(c_.TextTemp->visibleText(), "<p>the last page</p>");
+    const QStringList mails = entriesOf(c_.List2);
+    QCOMPARE(mails.size(), kWrites);
+    QCOMPARE(mails.front(), "user1@example.com");
+    QCOMPARE(mails.back(), "user100000@example.com");
+    QTest::qWait(100);
+    QCOMPARE(flushes, 1); // nothing was left for another one
+}
+
+void WidgetScanViewTest::clearDropsOnlyTheEntriesBeforeIt() {
+    view_->appendToList(ResultList::Pages, "http://a/");
+    view_->appendToList(ResultList::Mails, "a@a.a");
+    view_->flushNow();
+    // Within one frame: the clear must not swallow what follows it, nor leave what came before.
+    view_->appendToList(ResultList::Pages, "http://b/");
+    view_->clearList(ResultList::Pages);
+    view_->appendToList(ResultList::Pages, "http://c/");
+    view_->appendToList(ResultList::Pages, "http://d/");
+    view_->flushNow();
+
+    QCOMPARE(entriesOf(c_.List1), QStringList({"http://c/", "http://d/"}));
+    QCOMPARE(entriesOf(c_.List2), QStringList({"a@a.a"}));
+    QCOMPARE(view_->listCount(ResultList::Pages), 2u);
+    QCOMPARE(view_->listItem(ResultList::Pages, 1), "http://d/");
+    QVERIFY(!view_->listContains(ResultList::Pages, "http://a/"));
+    QVERIFY(view_->listContains(ResultList::Pages, "http://c/"));
+    QVERIFY(view_->listContains(ResultList::Mails, "a@a.a"));
+}
+
+void WidgetScanViewTest::readsNeverWaitForTheUiThread() {
+    view_->appendToList(ResultList::Mails, "a@b.c");
+    auto reads = std::async(std::launch::async, [this] {
+        return view_->markerText() + view_->addressText() + view_->cmdScanCaption() +
+               std::to_string(view_->listCount(ResultList::Mails)) + view_->listItem(ResultList::Mails, 0) +
+               (view_->listContains(ResultList::Mails, "a@b.c") ? "+" : "-") + (view_->subPageMode() ? "S" : "C");
+    });
+    // This thread does not serve events meanwhile: a read that needed it could not finish.
+    const std::future_status status = reads.wait_for(std::chrono::seconds(5));
+    QTRY_VERIFY(reads.wait_for(std::chrono::seconds(0)) == std::future_status::ready); // end the test either way
+    QCOMPARE(status, std::future_status::ready);
+    QCOMPARE(reads.get(), "@http://127.0.0.1:8000/开始扫描1a@b.c+S");
+}
+
+void WidgetScanViewTest::readsFollowTheWidgets() {
+    c_.TextFlag->clear();
+    typeText(c_.TextFlag, "＠");
+    QCOMPARE(view_->markerText(), "＠");
+    c_.Option2->setChecked(true);
+    QVERIFY(!view_->subPageMode());
+    typeText(c_.Text1, "more");
+    QCOMPARE(view_->addressText(), "http://127.0.0.1:8000/more");
+
+    // The task reads back what it wrote at once, before the box shows it.
+    view_->setAddressText("http://127.0.0.1:8000/more/");
+    QCOMPARE(view_->addressText(), "http://127.0.0.1:8000/more/");
+    QCOMPARE(c_.Text1->text(), "http://127.0.0.1:8000/more");
+    view_->flushNow();
+    QCOMPARE(c_.Text1->text(), "http://127.0.0.1:8000/more/");
+}
+
+void WidgetScanViewTest::closingReleasesATaskWaitingForAMessage_data() {
+    QTest::addColumn<bool>("boxShown");
+    QTest::newRow("box on screen") << true;
+    QTest::newRow("box never shown: the window closed before it could") << false;
+}
+
+void WidgetScanViewTest::closingReleasesATaskWaitingForAMessage() {
+    QFETCH(bool, boxShown);
+    auto task = std::async(std::launch::async,
+                           [this] { view_->showMessage("网页未下载成功！", "网络故障", MessageIcon::None); });
+    if (boxShown) {
+        bool waitedForTheBox = false;
+        test::onNextMessageBox(*this, [&](QMessageBox&) {
+            waitedForTheBox = task.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout;
+            view_->abandonMessages();
+        });
+        QTRY_VERIFY(task.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        QVERIFY(waitedForTheBox);
+    } else {
+        // No events are served here, so the box cannot open: the task waits for a box that never comes.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        view_->abandonMessages();
+        QCOMPARE(task.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    }
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+} // namespace lumeno
+
+QTEST_MAIN(lumeno::WidgetScanViewTest)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "form_controls.h"
+#include "widget_scan_view.h"
+
+#include <QObject>
+#include <QWidget>
+#include <memory>
+
+namespace lumeno {
+
+class WidgetScanViewTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QWidget> form_;
+    FormControls c_;
+    std::unique_ptr<WidgetScanView> view_;
+
+private slots:
+    void init();
+    void cleanup();
+    void manyWritesReachTheWidgetsInOneFlush();
+    void clearDropsOnlyTheEntriesBeforeIt();
+    void readsNeverWaitForTheUiThread();
+    void readsFollowTheWidgets();
+    void closingReleasesATaskWaitingForAMessage_data();
+    void closingReleasesATaskWaitingForAMessage();
+};
+
+} // namespace lumeno
