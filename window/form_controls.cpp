@@ -104,6 +104,8 @@ FormControls createControls(QWidget& form) {
     c.Label3 = fittedLabel(form, "Label3", layout::kLabel3, t::kMailsCaption);
     c.Label2 = fittedLabel(form, "Label2", layout::kLabel2, t::kPagesCaption);
     c.LabelState = label(form, "LabelState", layout::kLabelState, texts::kReady);
+    // Two lines high: a long status (the crawl's progress with its address) goes on to the second.
+    c.LabelState->setWordWrap(true);
     c.Label1 = label(form, "Label1", layout::kLabel1, t::kAddressCaption);
 
     // The focus moves through the controls that take it in the order of their tab indexes.

@@ -1,7 +1,6 @@
 #include "form_main.h"
 
 #include "form_layout.h"
-#include "post_to.h"
 #include "window_texts.h"
 
 #include <QCloseEvent>
@@ -11,6 +10,10 @@
 
 namespace lumeno {
 namespace {
+
+// One flush of the task's writes per frame: often enough to look live, rare enough that a page
+// with a million addresses costs a few hundred repaints.
+constexpr int kFrameMs = 20;
 
 QIcon programIcon() {
     QIcon icon;
@@ -28,18 +31,15 @@ FormMain::FormMain(PageFetch& fetch, QWidget* parent)
     , controls_(createControls(*this))
     , view_(controls_)
     , engine_(view_, fetch)
-    , runner_(engine_, [this] {
-        postTo(*this, [this] {
-            view_.flushNow(); // the task's last writes, so that the window shows how it ended
-            emit taskEnded();
-        });
-    }) {
+    , runner_(engine_) {
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QString::fromUtf8(window_texts::kWindowCaptionPrefix) +
                    QString::fromUtf8(window_texts::kPublisherHome));
     setWindowIcon(programIcon());
     setFixedSize(form_layout::kClientArea);
 
+    frames_.setInterval(kFrameMs);
+    connect(&frames_, &QTimer::timeout, this, &FormMain::showTaskProgress);
     connect(controls_.CmdScan, &QPushButton::clicked, this, &FormMain::CmdScan_Click);
     connect(controls_.Text1, &QLineEdit::returnPressed, this, &FormMain::Text1_KeyPress);
 }
@@ -51,6 +51,18 @@ FormMain::~FormMain() {
 
 void FormMain::CmdScan_Click() {
     runner_.press();
+    if (runner_.taskRunning() && !frames_.isActive()) {
+        frames_.start();
+    }
+}
+
+void FormMain::showTaskProgress() {
+    const bool ended = !runner_.taskRunning();
+    view_.flushNow(); // after the task's end, its last writes: the window shows how it ended
+    if (ended) {
+        frames_.stop();
+        emit taskEnded();
+    }
 }
 
 void FormMain::Text1_KeyPress() {

@@ -5,6 +5,7 @@
 #include "scan_task_runner.h"
 #include "widget_scan_view.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 
@@ -47,11 +48,14 @@ protected:
 
 private:
     void Form_QueryUnload();
+    // Once a frame while a task runs: brings the widgets up to date, and notices the task's end.
+    void showTaskProgress();
 
     FormControls controls_;
     WidgetScanView view_;
     ScanEngine engine_;
     ScanTaskRunner runner_;
+    QTimer frames_;
 };
 
 } // namespace lumeno

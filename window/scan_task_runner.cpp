@@ -2,22 +2,17 @@
 
 #include "scan_engine.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-#include <utility>
-
 namespace lumeno {
 
-ScanTaskRunner::ScanTaskRunner(ScanEngine& engine, std::function<void()> taskEnded)
-    : engine_(engine)
-    , taskEnded_(std::move(taskEnded)) {}
+ScanTaskRunner::ScanTaskRunner(ScanEngine& engine)
+    : engine_(engine) {}
 
 ScanTaskRunner::~ScanTaskRunner() {
-    if (worker_) {
+    if (worker_.joinable()) {
         if (running_) {
             engine_.requestCloseStop();
         }
-        worker_->wait();
+        worker_.join();
     }
 }
 
@@ -28,21 +23,31 @@ void ScanTaskRunner::press() {
         engine_.requestStop();
         return;
     }
-    if (worker_) {
-        worker_->wait(); // the last task has ended; its thread is at most returning
+    if (worker_.joinable()) {
+        worker_.join(); // the last task has ended; its thread is at most returning
     }
     running_ = true;
-    worker_.reset(QThread::create([this] {
+    worker_ = std::thread([this] {
         engine_.CmdScan_Click();
-        running_ = false;
-        taskEnded_();
-    }));
-    worker_->setObjectName(QStringLiteral("scan task"));
-    worker_->start();
+        {
+            const std::lock_guard lock(endMutex_);
+            running_ = false;
+        }
+        ended_.notify_all();
+    });
 }
 
 bool ScanTaskRunner::waitForTaskEnd(std::chrono::milliseconds limit) {
-    return !worker_ || worker_->wait(QDeadlineTimer(limit));
+    {
+        std::unique_lock lock(endMutex_);
+        if (!ended_.wait_for(lock, limit, [this] { return !running_; })) {
+            return false;
+        }
+    }
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+    return true;
 }
 
 } // namespace lumeno

@@ -2,10 +2,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
-#include <memory>
-
-class QThread;
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace lumeno {
 
@@ -18,12 +17,13 @@ class ScanEngine;
 // only asks the running one to stop: at no moment can a second task begin beside the first.
 class ScanTaskRunner {
 public:
-    // `taskEnded` runs on the worker thread after each task.
-    ScanTaskRunner(ScanEngine& engine, std::function<void()> taskEnded);
+    explicit ScanTaskRunner(ScanEngine& engine);
     // Asks a running task to stop as a closing window does, and waits for it.
     ~ScanTaskRunner();
     ScanTaskRunner(const ScanTaskRunner&) = delete;
     ScanTaskRunner& operator=(const ScanTaskRunner&) = delete;
+    ScanTaskRunner(ScanTaskRunner&&) = delete;
+    ScanTaskRunner& operator=(ScanTaskRunner&&) = delete;
 
     // The scan command as the user gives it. User-interface thread.
     void press();
@@ -35,10 +35,11 @@ public:
 
 private:
     ScanEngine& engine_;
-    std::function<void()> taskEnded_;
     // Set by the user-interface thread before a task starts, cleared by the worker when it has ended.
     std::atomic<bool> running_{false};
-    std::unique_ptr<QThread> worker_;
+    std::mutex endMutex_;
+    std::condition_variable ended_;
+    std::thread worker_;
 };
 
 } // namespace lumeno

@@ -1,7 +1,6 @@
 #include "screenshot_hook.h"
 
 #include "form_main.h"
-#include "post_to.h"
 
 #include <QPixmap>
 #include <QString>
@@ -15,8 +14,7 @@ void scanThenSaveScreenshot(FormMain& form, const QString& path) {
         }
         form.close();
     });
-    // Once the window is on screen, so that the picture shows it as the user sees it.
-    postTo(form, [&form] { form.CmdScan_Click(); });
+    form.CmdScan_Click();
 }
 
 } // namespace lumeno

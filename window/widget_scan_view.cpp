@@ -2,7 +2,6 @@
 
 #include "page_source_box.h"
 #include "page_source_rows.h"
-#include "post_to.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 
@@ -11,24 +10,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <chrono>
-#include <future>
 #include <utility>
 
 namespace lumeno {
 namespace {
-
-// One flush per frame: often enough to look live, rare enough that a task writing a label a
-// million times costs a few hundred repaints.
-constexpr int kFrameMs = 20;
-// How often a task waiting for a message box looks whether the window is closing meanwhile.
-constexpr std::chrono::milliseconds kMessageCloseCheck{50};
 
 QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
+
+bool WidgetScanView::PendingWrites::empty() const {
+    return !caption && !enabled && !status && !pageCounter && !mailCounter && !address && !pageSource &&
+           !pages.cleared && pages.appended.empty() && !mails.cleared && mails.appended.empty() && !message;
+}
 
 WidgetScanView::WidgetScanView(const FormControls& controls, QObject* parent)
     : QObject(parent)
@@ -52,24 +48,9 @@ WidgetScanView::WidgetScanView(const FormControls& controls, QObject* parent)
         const std::lock_guard lock(mutex_);
         subPageMode_ = checked;
     });
-    flushTimer_.setSingleShot(true);
-    connect(&flushTimer_, &QTimer::timeout, this, &WidgetScanView::flushNow);
-    sinceFlush_.start();
 }
 
 WidgetScanView::~WidgetScanView() = default;
-
-template <typename Write> void WidgetScanView::collect(Write&& write) {
-    bool post = false;
-    {
-        const std::lock_guard lock(mutex_);
-        write(pending_);
-        post = !std::exchange(flushPosted_, true);
-    }
-    if (post) {
-        postTo(*this, [this] { flushSoon(); });
-    }
-}
 
 std::string WidgetScanView::cmdScanCaption() const {
     const std::lock_guard lock(mutex_);
@@ -77,10 +58,10 @@ std::string WidgetScanView::cmdScanCaption() const {
 }
 
 void WidgetScanView::setCmdScanCaption(std::string_view caption) {
-    collect([&](PendingWrites& writes) {
-        caption_ = caption;
-        writes.caption = toQString(caption);
-    });
+    QString shown = toQString(caption);
+    const std::lock_guard lock(mutex_);
+    caption_ = caption;
+    pending_.caption = std::move(shown);
 }
 
 bool WidgetScanView::cmdScanEnabled() const {
@@ -89,42 +70,42 @@ bool WidgetScanView::cmdScanEnabled() const {
 }
 
 void WidgetScanView::setCmdScanEnabled(bool enabled) {
-    collect([&](PendingWrites& writes) {
-        enabled_ = enabled;
-        writes.enabled = enabled;
-    });
+    const std::lock_guard lock(mutex_);
+    enabled_ = enabled;
+    pending_.enabled = enabled;
 }
 
 void WidgetScanView::setStatus(std::string_view text) {
     QString shown = toQString(text);
-    collect([&](PendingWrites& writes) { writes.status = std::move(shown); });
+    const std::lock_guard lock(mutex_);
+    pending_.status = std::move(shown);
 }
 
 void WidgetScanView::setPageCounter(std::string_view text) {
     QString shown = toQString(text);
-    collect([&](PendingWrites& writes) { writes.pageCounter = std::move(shown); });
+    const std::lock_guard lock(mutex_);
+    pending_.pageCounter = std::move(shown);
 }
 
 void WidgetScanView::setMailCounter(std::string_view text) {
     QString shown = toQString(text);
-    collect([&](PendingWrites& writes) { writes.mailCounter = std::move(shown); });
+    const std::lock_guard lock(mutex_);
+    pending_.mailCounter = std::move(shown);
 }
 
 void WidgetScanView::clearList(ResultList list) {
-    collect([&](PendingWrites& writes) {
-        mirror(list).clear();
-        ListWrites& pending = pendingList(writes, list);
-        pending.cleared = true;
-        pending.appended.clear();
-    });
+    const std::lock_guard lock(mutex_);
+    mirror(list).clear();
+    ListWrites& pending = pendingList(pending_, list);
+    pending.cleared = true;
+    pending.appended.clear();
 }
 
 void WidgetScanView::appendToList(ResultList list, std::string_view item) {
     QString shown = toQString(item);
-    collect([&](PendingWrites& writes) {
-        mirror(list).append(item);
-        pendingList(writes, list).appended.push_back(std::move(shown));
-    });
+    const std::lock_guard lock(mutex_);
+    mirror(list).append(item);
+    pendingList(pending_, list).appended.push_back(std::move(shown));
 }
 
 std::size_t WidgetScanView::listCount(ResultList list) const {
@@ -148,10 +129,10 @@ std::string WidgetScanView::addressText() const {
 }
 
 void WidgetScanView::setAddressText(std::string_view text) {
-    collect([&](PendingWrites& writes) {
-        address_ = text;
-        writes.address = toQString(text);
-    });
+    QString shown = toQString(text);
+    const std::lock_guard lock(mutex_);
+    address_ = text;
+    pending_.address = std::move(shown);
 }
 
 std::string WidgetScanView::markerText() const {
@@ -162,7 +143,8 @@ std::string WidgetScanView::markerText() const {
 void WidgetScanView::setPageSource(const std::string& text) {
     // Cutting the page into rows is the one costly step of showing it: do it here, on the task's thread.
     auto rows = std::make_shared<const PageSourceRows>(text, pageSourceColumns_);
-    collect([&](PendingWrites& writes) { writes.pageSource = std::move(rows); });
+    const std::lock_guard lock(mutex_);
+    pending_.pageSource = std::move(rows);
 }
 
 bool WidgetScanView::subPageMode() const {
@@ -171,43 +153,22 @@ bool WidgetScanView::subPageMode() const {
 }
 
 void WidgetScanView::showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) {
-    if (messagesAbandoned_) {
-        return;
-    }
-    auto dismissed = std::make_shared<std::promise<void>>();
-    std::future<void> done = dismissed->get_future();
-    const auto boxIcon = icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
-    auto* parent = controls_.CmdScan->window();
-    postTo(*this, [this, dismissed, parent, boxIcon, prompt = toQString(prompt), title = toQString(title)] {
-        flushNow(); // the box comes after everything the task wrote before it
-        if (!messagesAbandoned_) {
-            QMessageBox box(boxIcon, title, prompt, QMessageBox::Ok, parent);
-            openMessage_ = &box;
-            box.exec();
-        }
-        dismissed->set_value();
-    });
-    // A window closed meanwhile may never get to show the box: stop waiting then.
-    while (!messagesAbandoned_) {
-        if (done.wait_for(kMessageCloseCheck) == std::future_status::ready) {
-            return;
-        }
-    }
+    Message message{toQString(prompt), toQString(title), icon};
+    std::unique_lock lock(mutex_);
+    pending_.message = std::move(message);
+    const int ticket = ++messagesAsked_;
+    // Also a window closed meanwhile ends the wait: it may never get to show the box.
+    messageAnswered_.wait(lock, [&] { return messagesAnswered_ >= ticket || messagesAbandoned_; });
 }
 
 void WidgetScanView::abandonMessages() {
-    messagesAbandoned_ = true;
+    {
+        const std::lock_guard lock(mutex_);
+        messagesAbandoned_ = true;
+    }
+    messageAnswered_.notify_all();
     if (!openMessage_.isNull()) {
         openMessage_->done(QMessageBox::Ok);
-    }
-}
-
-void WidgetScanView::flushSoon() {
-    const qint64 wait = kFrameMs - sinceFlush_.elapsed();
-    if (wait <= 0) {
-        flushNow();
-    } else if (!flushTimer_.isActive()) {
-        flushTimer_.start(static_cast<int>(wait));
     }
 }
 
@@ -215,13 +176,36 @@ void WidgetScanView::flushNow() {
     PendingWrites writes;
     {
         const std::lock_guard lock(mutex_);
+        if (pending_.empty()) {
+            return;
+        }
         writes = std::exchange(pending_, {});
-        flushPosted_ = false;
     }
-    flushTimer_.stop();
     apply(writes);
-    sinceFlush_.restart();
     emit flushed();
+    // After the writes made before it, so that the box shows over the window as the task left it.
+    if (writes.message) {
+        showMessageBox(*writes.message);
+    }
+}
+
+void WidgetScanView::showMessageBox(const Message& message) {
+    bool abandoned = false;
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned = messagesAbandoned_;
+    }
+    if (!abandoned) {
+        const auto icon = message.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
+        QMessageBox box(icon, message.title, message.prompt, QMessageBox::Ok, controls_.CmdScan->window());
+        openMessage_ = &box;
+        box.exec();
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        ++messagesAnswered_;
+    }
+    messageAnswered_.notify_all();
 }
 
 void WidgetScanView::apply(PendingWrites& writes) {

@@ -4,12 +4,10 @@
 #include "indexed_list.h"
 #include "scan_view.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
-#include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,14 +21,15 @@ namespace lumeno {
 class PageSourceRows;
 
 // The scan view over FormMain's widgets. The task calls it from its worker thread, a stop from the
-// user-interface thread:
+// user-interface thread, and the two meet only under this object's lock:
 // - reads are answered at once, never by asking the user-interface thread: the run state lives
 //   here, the address, marker and mode are copied from the widgets whenever they change, and the
 //   two lists are kept as copies with a hash index;
-// - writes are collected and reach the widgets in one flush per frame, in the order issued: a label
-//   written a thousand times in between is set once, appends go into a list as one batch, and a
-//   clear drops the appends collected before it, so the widgets end as the task left them;
-// - a message box is shown on the user-interface thread while the task waits for its dismissal.
+// - writes are collected until the user-interface thread takes them with flushNow(), once a
+//   frame: a label written a thousand times in between is set once, list appends go in as one
+//   batch, and a clear drops the appends collected before it, so the widgets end as the task left
+//   them;
+// - a message box is shown by the flush that finds it asked for, while the task waits.
 class WidgetScanView final : public QObject, public ScanView {
     Q_OBJECT
 
@@ -39,6 +38,8 @@ public:
     ~WidgetScanView() override;
     WidgetScanView(const WidgetScanView&) = delete;
     WidgetScanView& operator=(const WidgetScanView&) = delete;
+    WidgetScanView(WidgetScanView&&) = delete;
+    WidgetScanView& operator=(WidgetScanView&&) = delete;
 
     std::string cmdScanCaption() const override;
     void setCmdScanCaption(std::string_view caption) override;
@@ -61,24 +62,31 @@ public:
     void setPageSource(const std::string& text) override;
     bool subPageMode() const override;
 
-    // Called off the user-interface thread only: it waits for that thread to show the box.
+    // Waits until a flush has shown the box and the user has dismissed it: never call it on the
+    // user-interface thread.
     void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
 
     // The window is closing: the open message box goes away, a task waiting for one stops waiting,
     // and no further box is shown.
     void abandonMessages();
 
-    // Applies every write collected so far to the widgets. User-interface thread.
+    // Applies every write collected so far to the widgets, then shows a message box asked for.
+    // User-interface thread.
     void flushNow();
 
 signals:
-    // The widgets now show every write made before this flush.
+    // A flush has brought the widgets up to date with the writes made before it.
     void flushed();
 
 private:
     struct ListWrites {
         bool cleared = false;
         std::vector<QString> appended;
+    };
+    struct Message {
+        QString prompt;
+        QString title;
+        MessageIcon icon;
     };
     // What the widgets must still be told; only the last value of a caption or text matters.
     struct PendingWrites {
@@ -91,12 +99,13 @@ private:
         std::shared_ptr<const PageSourceRows> pageSource;
         ListWrites pages;
         ListWrites mails;
+        std::optional<Message> message;
+
+        bool empty() const;
     };
 
-    // Runs `write` on the collected writes under the lock and makes sure a flush follows.
-    template <typename Write> void collect(Write&& write);
-    void flushSoon();
     void apply(PendingWrites& writes);
+    void showMessageBox(const Message& message);
     IndexedList& mirror(ResultList list);
     const IndexedList& mirror(ResultList list) const;
     static ListWrites& pendingList(PendingWrites& writes, ResultList list);
@@ -104,7 +113,7 @@ private:
     const FormControls controls_;
     const int pageSourceColumns_;
 
-    mutable std::mutex mutex_; // guards the members up to flushPosted_
+    mutable std::mutex mutex_; // guards the members up to messagesAbandoned_
     std::string caption_;
     bool enabled_ = true;
     std::string address_;
@@ -113,12 +122,12 @@ private:
     IndexedList pages_;
     IndexedList mails_;
     PendingWrites pending_;
-    bool flushPosted_ = false;
+    int messagesAsked_ = 0;
+    int messagesAnswered_ = 0;
+    bool messagesAbandoned_ = false;
+    std::condition_variable messageAnswered_;
 
-    std::atomic<bool> messagesAbandoned_{false};
     QPointer<QMessageBox> openMessage_;
-    QTimer flushTimer_;
-    QElapsedTimer sinceFlush_;
 };
 
 } // namespace lumeno

@@ -83,7 +83,11 @@ void PageSourceTest::boxShowsTheRowsOnScreen() {
 // while the window goes on answering. How fast is for the benchmarks; this checks that no step
 // of it stalls the window for a time a user would take for a hang.
 void PageSourceTest::hugePageLeavesTheWindowAnswering() {
+#ifdef LUMENO_SANITIZED_BUILD
+    constexpr qint64 kLongestAllowedPauseMs = 5000;
+#else
     constexpr qint64 kLongestAllowedPauseMs = 1000;
+#endif
     constexpr std::size_t kPageBytes = std::size_t{64} << 20U;
     test::ScriptedFetch fetch;
     fetch.page.reserve(kPageBytes + 64);

@@ -112,8 +112,7 @@ void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
     UnwindingView view;
     StopTimedFetch fetch;
     ScanEngine engine(view, fetch);
-    std::atomic<int> tasksEnded{0};
-    ScanTaskRunner runner(engine, [&tasksEnded] { ++tasksEnded; });
+    ScanTaskRunner runner(engine);
 
     runner.press();
     QTRY_VERIFY(fetch.waitingForStop);
@@ -128,7 +127,6 @@ void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
     view.release = true;
     QVERIFY(runner.waitForTaskEnd(10s));
     QVERIFY(!runner.taskRunning());
-    QCOMPARE(tasksEnded, 1);
     QCOMPARE(fetch.startPageDownloads, 1);
     QCOMPARE(fetch.laterPageDownloads, 1); // the crawl stopped before the second page
     QCOMPARE(view.cmdScanCaption(), "开始扫描");

@@ -55,7 +55,6 @@ void WidgetScanViewTest::manyWritesReachTheWidgetsInOneFlush() {
     connect(view_.get(), &WidgetScanView::flushed, [&flushes] { ++flushes; });
     constexpr int kWrites = 100'000;
 
-    // The user-interface thread is busy in join() meanwhile, as it is when it paints a large list.
     std::thread task([this] {
         view_->setCmdScanCaption("终止任务");
         for (int i = 1; i <= kWrites; ++i) {
@@ -70,9 +69,13 @@ void WidgetScanViewTest::manyWritesReachTheWidgetsInOneFlush() {
         view_->setCmdScanEnabled(false);
     });
     task.join();
-    QCOMPARE(flushes, 0);
+    // The task's thread touched no widget: they all still show the fresh window.
+    QCOMPARE(c_.LabelState->text(), "准备就绪");
+    QCOMPARE(c_.List2->entries().rowCount(), 0);
 
-    QTRY_COMPARE(flushes, 1);
+    view_->flushNow();
+    view_->flushNow(); // nothing left: no second flush
+    QCOMPARE(flushes, 1);
     QCOMPARE(c_.LabelState->text(), "status 100000");
     QCOMPARE(c_.Label3->text(), "扫描到的邮件地址: 100000");
     QCOMPARE(c_.Label2->text(), "扫描到的网页: 0");
@@ -84,8 +87,6 @@ void WidgetScanViewTest::manyWritesReachTheWidgetsInOneFlush() {
     QCOMPARE(mails.size(), kWrites);
     QCOMPARE(mails.front(), "user1@example.com");
     QCOMPARE(mails.back(), "user100000@example.com");
-    QTest::qWait(100);
-    QCOMPARE(flushes, 1); // nothing was left for another one
 }
 
 void WidgetScanViewTest::clearDropsOnlyTheEntriesBeforeIt() {
@@ -155,15 +156,20 @@ void WidgetScanViewTest::closingReleasesATaskWaitingForAMessage() {
             waitedForTheBox = task.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout;
             view_->abandonMessages();
         });
+        // The frames of a running task: the flush that finds the message shows the box.
+        QTimer frames;
+        connect(&frames, &QTimer::timeout, view_.get(), &WidgetScanView::flushNow);
+        frames.start(20);
         QTRY_VERIFY(task.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
         QVERIFY(waitedForTheBox);
     } else {
-        // No events are served here, so the box cannot open: the task waits for a box that never comes.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // No flush comes, so the box never opens: the task would wait for good but for the close.
+        QCOMPARE(task.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
         view_->abandonMessages();
         QCOMPARE(task.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+        view_->flushNow(); // and no box is shown for it later
     }
-    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 } // namespace lumeno
