@@ -107,6 +107,26 @@ void ScanPressTest::currentPageScanListsTheAddresses() {
     }
 }
 
+void ScanPressTest::subPageScanListsThePagesAndTheirAddresses() {
+    CurlFetch fetch;
+    FormMain form(fetch);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const FormControls& c = form.controls();
+    QVERIFY(c.Option1->isChecked());
+    typeAddress(form, site_, "/site");
+
+    press(form, "button");
+    QTRY_VERIFY(isIdle(form));
+    const QString site = QString::fromStdString(site_.url("/site/"));
+    QCOMPARE(entriesOf(c.List1), QStringList({site + "team.html", site + "b.html"}));
+    QCOMPARE(c.Label2->text(), "扫描到的网页: 2");
+    QCOMPARE(entriesOf(c.List2), QStringList({"li.lei@example.com", "han@example.org"}));
+    QCOMPARE(c.Label3->text(), "扫描到的邮件地址: 2");
+    QCOMPARE(c.LabelState->text(), "任务结束");
+    QVERIFY(c.TextTemp->visibleText().startsWith("han@example.org"));
+}
+
 void ScanPressTest::messageBoxHoldsTheTask_data() {
     QTest::addColumn<QString>("path"); // empty: the address box is emptied
     QTest::addColumn<QString>("prompt");

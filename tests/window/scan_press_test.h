@@ -12,12 +12,17 @@ class ScanPressTest : public QObject {
     test::LocalSite site_{{
         {"/mails/", "<p>Write to a.b@example.com, ops@example.org</p>\n<p>or again a.b@example.com</p>\n"},
         {"/empty/", ""},
+        {"/site/",
+         "<a href='team.html'>Team</a> <A HREF=\"/site/team.html#top\"> <a href=mailto:x@y.z> <a href=b.html>"},
+        {"/site/team.html", "<p>li.lei@example.com</p>"},
+        {"/site/b.html", "han@example.org <a href='c.html'>deeper pages are not followed</a>"},
     }};
 
 private slots:
     void pressStartsAndPressAgainStops_data();
     void pressStartsAndPressAgainStops();
     void currentPageScanListsTheAddresses();
+    void subPageScanListsThePagesAndTheirAddresses();
     void messageBoxHoldsTheTask_data();
     void messageBoxHoldsTheTask();
 };
