@@ -6,12 +6,13 @@
 #include "scan_texts.h"
 #include "window_texts.h"
 
+#include <array>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <array>
 
 namespace lumeno {
 namespace {

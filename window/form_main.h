@@ -5,9 +5,10 @@
 #include "scan_task_runner.h"
 #include "widget_scan_view.h"
 
+#include <chrono>
+
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
 
 namespace lumeno {
 

@@ -2,13 +2,14 @@
 
 #include "page_source_rows.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <algorithm>
-#include <limits>
-#include <utility>
 
 namespace lumeno {
 namespace {

@@ -2,9 +2,10 @@
 
 #include "form_main.h"
 
-#include <QApplication>
 #include <chrono>
 #include <cstdlib>
+
+#include <QApplication>
 
 namespace lumeno {
 

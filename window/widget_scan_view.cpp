@@ -5,12 +5,13 @@
 #include "result_list_model.h"
 #include "result_list_view.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <utility>
 
 namespace lumeno {
 namespace {

@@ -4,15 +4,16 @@
 #include "indexed_list.h"
 #include "scan_view.h"
 
-#include <QObject>
-#include <QPointer>
-#include <QString>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
 
 class QMessageBox;
 

@@ -10,12 +10,13 @@
 #include "program_end.h"
 #include "scripted_fetch.h"
 
+#include <cstdio>
+#include <functional>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
-#include <cstdio>
-#include <functional>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -9,11 +9,12 @@
 #include "result_list_view.h"
 #include "scripted_fetch.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QClipboard>
 #include <QToolTip>
 #include <QtTest>
-#include <algorithm>
 
 namespace lumeno {
 

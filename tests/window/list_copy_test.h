@@ -3,8 +3,9 @@
 #include "form_main.h"
 #include "scripted_fetch.h"
 
-#include <QObject>
 #include <memory>
+
+#include <QObject>
 
 namespace lumeno {
 

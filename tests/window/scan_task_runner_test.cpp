@@ -9,12 +9,13 @@
 #include "scan_task_runner.h"
 #include "scan_view.h"
 
-#include <QtTest>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
+
+#include <QtTest>
 
 namespace lumeno {
 namespace {

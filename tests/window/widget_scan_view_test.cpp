@@ -12,15 +12,16 @@
 #include "result_list_view.h"
 #include "widget_scan_view.h"
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <chrono>
-#include <future>
-#include <thread>
 
 namespace lumeno {
 namespace {

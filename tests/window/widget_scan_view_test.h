@@ -3,9 +3,10 @@
 #include "form_controls.h"
 #include "widget_scan_view.h"
 
+#include <memory>
+
 #include <QObject>
 #include <QWidget>
-#include <memory>
 
 namespace lumeno {
 
