@@ -14,9 +14,24 @@ ScanEngine::ScanEngine(ScanView& view, PageFetch& fetch)
     , fetch_(fetch) {}
 
 void ScanEngine::CmdScan_Click() {
-    if (!requestStop()) {
-        runTask();
+    if (beginTask()) {
+        finishTask();
     }
+}
+
+bool ScanEngine::beginTask() {
+    const std::lock_guard lock(runStateMutex_);
+    if (view_.cmdScanCaption() != texts::kCaptionStart) {
+        enterStopping();
+        return false;
+    }
+    view_.clearList(ResultList::Pages);
+    view_.clearList(ResultList::Mails);
+    ctx_.MailCount.assign(1, '0');
+    ctx_.PageCount = 0;
+    ctx_.StopFlag = false;
+    view_.setCmdScanCaption(texts::kCaptionStop);
+    return true;
 }
 
 bool ScanEngine::requestStop() {
@@ -24,10 +39,14 @@ bool ScanEngine::requestStop() {
     if (view_.cmdScanCaption() == texts::kCaptionStart) {
         return false;
     }
+    enterStopping();
+    return true;
+}
+
+void ScanEngine::enterStopping() {
     view_.setCmdScanCaption(texts::kCaptionStopping);
     view_.setCmdScanEnabled(false);
     ctx_.StopFlag = true;
-    return true;
 }
 
 void ScanEngine::requestCloseStop() {
@@ -46,12 +65,6 @@ bool ScanEngine::stopHonoured() {
     return true;
 }
 
-void ScanEngine::enterRunning() {
-    const std::lock_guard lock(runStateMutex_);
-    ctx_.StopFlag = false;
-    view_.setCmdScanCaption(texts::kCaptionStop);
-}
-
 void ScanEngine::returnToIdle() {
     const std::lock_guard lock(runStateMutex_);
     view_.setCmdScanCaption(texts::kCaptionStart);
@@ -59,7 +72,7 @@ void ScanEngine::returnToIdle() {
     ctx_.StopFlag = false;
 }
 
-void ScanEngine::runTask() {
+void ScanEngine::finishTask() {
     try {
         if (fetchStartPage()) {
             view_.setStatus(texts::kDownloaded);
@@ -77,15 +90,9 @@ void ScanEngine::runTask() {
     returnToIdle();
 }
 
-// Resets the task, completes the start address and downloads it. False when the task ends here
-// with one of the two messages.
+// Completes the start address and downloads it. False when the task ends here with one of the two
+// messages.
 bool ScanEngine::fetchStartPage() {
-    view_.clearList(ResultList::Pages);
-    view_.clearList(ResultList::Mails);
-    ctx_.MailCount.assign(1, '0');
-    ctx_.PageCount = 0;
-    enterRunning();
-
     std::string address = view_.addressText();
     if (address.empty()) {
         view_.showMessage(texts::kEmptyAddressPrompt, texts::kEmptyAddressTitle, MessageIcon::Error);

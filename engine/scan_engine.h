@@ -27,6 +27,15 @@ public:
     // calling thread and returns when the task has ended; otherwise it asks the running task to stop.
     void CmdScan_Click();
 
+    // The scan command in two halves, for a window that runs tasks on a thread of their own.
+    // beginTask() is the decision and the task's first step, taken at once on the pressing thread:
+    // when the caption reads "开始扫描" it clears the lists, resets the counters, shows "终止任务"
+    // and returns true, and the caller then runs finishTask(), the rest of the task, on the task's
+    // thread. Otherwise it asks the running task to stop and returns false. Because the caption
+    // leaves "开始扫描" before the press returns, a second press always finds the task running.
+    bool beginTask();
+    void finishTask();
+
     // The stop half of the scan command alone, for a press that arrives while a task runs on another
     // thread. Returns false, and changes nothing, when the caption reads "开始扫描".
     bool requestStop();
@@ -48,9 +57,9 @@ public:
     const ScanContext& context() const { return ctx_; }
 
 private:
-    void runTask();
     bool fetchStartPage();
-    void enterRunning();
+    // Running or Stopping → Stopping. The caller holds the run-state lock.
+    void enterStopping();
     void returnToIdle();
     // A check point of the harvest and analysis loops: true when a stop was asked for, which it
     // then honours (caption "开始扫描", StopFlag false); the caller leaves its procedure.

@@ -26,9 +26,14 @@ void ScanTaskRunner::press() {
     if (worker_.joinable()) {
         worker_.join(); // the last task has ended; its thread is at most returning
     }
+    // The task's first step happens here, before the press returns: from now on the caption reads
+    // "终止任务", so the next press is a stop even if the worker has not begun yet.
+    if (!engine_.beginTask()) {
+        return;
+    }
     running_ = true;
     worker_ = std::thread([this] {
-        engine_.CmdScan_Click();
+        engine_.finishTask();
         {
             const std::lock_guard lock(endMutex_);
             running_ = false;

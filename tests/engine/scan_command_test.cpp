@@ -107,6 +107,17 @@ TEST(StopBranch, PressDuringATaskOnlyAsksForAStop) {
     EXPECT_TRUE(scan.fetch.requests.empty());
 }
 
+TEST(StopBranch, APressRightAfterTheStartIsAStopEvenBeforeTheTaskThreadRuns) {
+    ScanHarness scan;
+    scan.view.address = "http://t/";
+    ASSERT_TRUE(scan.engine.beginTask());
+    EXPECT_EQ(scan.trace, (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务"}));
+    EXPECT_FALSE(scan.engine.beginTask());
+    EXPECT_EQ(scan.view.caption, "正在终止");
+    scan.engine.finishTask();
+    EXPECT_TRUE(scan.fetch.requests.size() == 1 && scan.idle()) << "the download sees the stop at once";
+}
+
 TEST(StopBranch, ACaptionThatDiffersInAnyCharacterIsNotIdle) {
     ScanHarness scan;
     scan.view.caption = "开始扫描 ";

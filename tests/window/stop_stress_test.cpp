@@ -1,0 +1,128 @@
+// Stops at a few hundred random moments of sub-page tasks (during the start download, the harvest,
+// the analyses and the crawl's downloads): every time the button returns to Idle within a second,
+// each round runs exactly one task, and the lists hold only entries of the site. A press during
+// Unwinding is held exactly there by scan_task_runner_test.
+
+#include "stop_stress_test.h"
+
+#include "fetch/curl_fetch.h"
+#include "form_main.h"
+#include "message_box_watch.h"
+#include "result_list_model.h"
+#include "result_list_view.h"
+
+#include <random>
+#include <set>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace lumeno {
+namespace {
+
+constexpr int kPages = 30;
+constexpr int kRounds = 200;
+constexpr int kIdleWithinMs = 1000;
+
+std::string pageName(int i) {
+    return "/s/p" + std::to_string(i) + ".html";
+}
+std::string mailOf(int page, int line) {
+    return "m" + std::to_string(page) + "." + std::to_string(line) + "@site.test";
+}
+
+bool isIdle(const FormMain& form) {
+    return form.controls().CmdScan->text() == "开始扫描" && form.controls().CmdScan->isEnabled() && !form.taskRunning();
+}
+
+QStringList entriesOf(const ResultListView* list) {
+    const QString joined = list->entries().joinedEntries();
+    return joined.isEmpty() ? QStringList() : joined.split('\n');
+}
+
+} // namespace
+
+// A start page with many links and a long run of text, pages with many addresses, and last a page
+// that never finishes: every task is still running when its stop comes.
+std::map<std::string, std::string> StopStressTest::pages() {
+    std::map<std::string, std::string> site;
+    std::string start;
+    for (int i = 0; i < kPages; ++i) {
+        start += "<a href='p" + std::to_string(i) + ".html'>page</a> " + std::string(2000, ' ');
+        std::string page;
+        for (int line = 0; line < 2000; ++line) {
+            page += " " + mailOf(i, line) + " <br>";
+        }
+        site[pageName(i)] = page;
+    }
+    site["/s/"] = start + "<a href='/stall/'>";
+    return site;
+}
+
+void StopStressTest::stopAtRandomMomentsAlwaysReturnsToIdle() {
+    CurlFetch fetch;
+    FormMain form(fetch);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    int tasksEnded = 0;
+    connect(&form, &FormMain::taskEnded, this, [&] { ++tasksEnded; });
+    form.controls().Text1->setText(QString::fromStdString(site_.url("/s/")));
+
+    std::set<QString> sitePages;
+    std::set<QString> siteMails;
+    for (int i = 0; i < kPages; ++i) {
+        sitePages.insert(QString::fromStdString(site_.url(pageName(i))));
+        for (int line = 0; line < 2000; ++line) {
+            siteMails.insert(QString::fromStdString(mailOf(i, line)));
+        }
+    }
+    sitePages.insert(QString::fromStdString(site_.url("/stall/")));
+
+    std::mt19937 random(20261216);
+    for (int round = 1; round <= kRounds; ++round) {
+        QTest::keyClick(form.controls().Text1, Qt::Key_Return);
+        QTest::qWait(static_cast<int>(random() % 60));
+        QTest::mouseClick(form.controls().CmdScan, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(isIdle(form),
+                                  qPrintable(QString("round %1: caption %2, enabled %3, task running %4, status %5")
+                                                 .arg(round)
+                                                 .arg(form.controls().CmdScan->text())
+                                                 .arg(form.controls().CmdScan->isEnabled())
+                                                 .arg(form.taskRunning())
+                                                 .arg(form.controls().LabelState->text())),
+                                  kIdleWithinMs);
+        QTRY_COMPARE(tasksEnded, round); // one task a round: no press started a second one
+
+        for (const QString& page : entriesOf(form.controls().List1)) {
+            QVERIFY2(sitePages.count(page) == 1, qPrintable("round " + QString::number(round) + ": " + page));
+        }
+        for (const QString& mail : entriesOf(form.controls().List2)) {
+            QVERIFY2(siteMails.count(mail) == 1, qPrintable("round " + QString::number(round) + ": " + mail));
+        }
+    }
+    QTest::qWait(50);
+    QCOMPARE(tasksEnded, kRounds);
+}
+
+void StopStressTest::stopWhileTheMessageBoxIsUpReturnsToIdle() {
+    CurlFetch fetch;
+    FormMain form(fetch);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.controls().Text1->setText(QString::fromStdString(site_.url("/empty")));
+    for (int round = 0; round < 5; ++round) {
+        test::onNextMessageBox(*this, [&](QMessageBox& box) {
+            form.CmdScan_Click(); // the stop reaches the waiting task
+            QCOMPARE(form.view().cmdScanCaption(), "正在终止");
+            box.button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(form.controls().CmdScan, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 5000);
+    }
+}
+
+} // namespace lumeno
+
+QTEST_MAIN(lumeno::StopStressTest)
