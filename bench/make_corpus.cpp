@@ -7,6 +7,7 @@
 // Every address appears twice in a row, as on real pages where a mailto: link shows its own
 // address, so the walk meets as many duplicates as new addresses.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -24,12 +25,13 @@ struct Kind {
 };
 
 std::string filler(std::mt19937& random, std::size_t bytes, bool chinese) {
-    static constexpr std::string_view kWords[] = {"the ",  "page ", "contact ", "<p>",  "</p>\n", "mail ",
-                                                  "href ", "list ", "and ",     "for ", "x.y ",   "- "};
-    static constexpr std::string_view kHan[] = {"联系", "我们", "邮箱", "网页", "地址", "，", "。", "公司", "<br>"};
+    static constexpr std::array<std::string_view, 12> kWords{"the ",  "page ", "contact ", "<p>",  "</p>\n", "mail ",
+                                                             "href ", "list ", "and ",     "for ", "x.y ",   "- "};
+    static constexpr std::array<std::string_view, 9> kHan{"联系", "我们", "邮箱", "网页", "地址",
+                                                          "，",   "。",   "公司", "<br>"};
     std::string text;
     while (text.size() < bytes) {
-        text += chinese ? kHan[random() % std::size(kHan)] : kWords[random() % std::size(kWords)];
+        text += chinese ? kHan.at(random() % kHan.size()) : kWords.at(random() % kWords.size());
     }
     text.resize(bytes, ' ');
     // Never cut a multi-byte character in two.

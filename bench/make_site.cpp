@@ -13,11 +13,14 @@ std::string page(int number) {
     std::string body =
         "<html><head><meta charset=\"utf-8\"><title>Page " + std::to_string(number) + "</title></head><body>\n";
     for (int line = 0; body.size() < 5000; ++line) {
-        body += "<p>Paragraph " + std::to_string(line) + " of page " + std::to_string(number) +
-                ": some text about the company, its products and the people to write to.</p>\n";
+        body.append("<p>Paragraph ")
+            .append(std::to_string(line))
+            .append(" of page ")
+            .append(std::to_string(number))
+            .append(": some text about the company, its products and the people to write to.</p>\n");
         if (line % 8 == 3) {
             const std::string mail = "staff" + std::to_string(number) + "." + std::to_string(line) + "@example.com";
-            body += "<a href=\"mailto:" + mail + "\">" + mail + "</a>\n";
+            body.append("<a href=\"mailto:").append(mail).append("\">").append(mail).append("</a>\n");
         }
     }
     return body + "</body></html>\n";
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
     std::string index = "<html><head><meta charset=\"utf-8\"></head><body>\n";
     for (int i = 0; i < pages; ++i) {
         const std::string name = "p" + std::to_string(i) + ".html";
-        index += "<a href=\"" + name + "\">page " + std::to_string(i) + "</a>\n";
+        index.append("<a href=\"").append(name).append("\">page ").append(std::to_string(i)).append("</a>\n");
         if (!write(dir + "/" + name, page(i))) {
             std::cerr << "make_site: cannot write into " << dir << '\n';
             return 1;

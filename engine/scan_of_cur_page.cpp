@@ -21,7 +21,7 @@
 namespace lumeno {
 namespace {
 
-constexpr std::size_t kCheckPointEvery = 64 * 1024;
+constexpr std::size_t kCheckPointEvery = std::size_t{64} * 1024;
 constexpr std::size_t kMaxRun = 50; // characters taken on each side of the marker
 
 enum class Verdict {

@@ -16,7 +16,7 @@
 namespace lumeno {
 namespace {
 
-constexpr std::size_t kCheckPointEvery = 64 * 1024;
+constexpr std::size_t kCheckPointEvery = std::size_t{64} * 1024;
 
 // True when "href" in any case stands just before the "=" at `equals`.
 bool isHrefAttribute(std::string_view text, std::size_t equals) {

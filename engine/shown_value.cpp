@@ -1,16 +1,17 @@
 #include "shown_value.h"
 
+#include <array>
 #include <charconv>
 
 namespace lumeno {
 
 void appendShownNumber(std::string& out, std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    std::array<char, 24> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     if (value >= 0) {
         out += ' ';
     }
-    out.append(digits, result.ptr);
+    out.append(digits.data(), result.ptr);
 }
 
 std::string withText(std::string_view prefix, std::string_view value) {
@@ -27,12 +28,12 @@ std::string withShownNumber(std::string_view prefix, std::int64_t value) {
 }
 
 void incrementDecimalText(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
+    for (std::size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
             return;
         }
-        *it = '0';
+        digits[i] = '0';
     }
     digits.insert(digits.begin(), '1');
 }

@@ -1,5 +1,6 @@
 #include "raw_server.h"
 
+#include <array>
 #include <stdexcept>
 
 #include <arpa/inet.h>
@@ -14,13 +15,13 @@ namespace {
 // Reads up to the blank line that ends the request head, or until the client gives up.
 void readRequestHead(int connection) {
     std::string head;
-    char buffer[4096];
+    std::array<char, 4096> buffer{};
     while (head.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+        const ssize_t got = ::recv(connection, buffer.data(), buffer.size(), 0);
         if (got <= 0) {
             return;
         }
-        head.append(buffer, static_cast<std::size_t>(got));
+        head.append(buffer.data(), static_cast<std::size_t>(got));
     }
 }
 

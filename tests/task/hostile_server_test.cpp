@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
     return out << c.name;
 }
 
-const HostileCase kCases[] = {
+const std::vector<HostileCase> kCases{
     {"accepts and never answers", [](RawServer& s, int) { waitUntilStopping(s); },
      "发生错误:下载停滞:1 秒内收到的数据不足 100 字节"},
     {"drips one byte a second",
@@ -161,7 +162,7 @@ struct ContentCase {
 };
 
 TEST(HostileContent, AddressesSurviveBinaryBrokenOrMislabelledText) {
-    const ContentCase cases[] = {
+    const std::vector<ContentCase> cases{
         {"binary image", "image/png",
          std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xd8 ab@cd.ef \x00\x01 gh@ij.kl ", 41)},
         {"invalid UTF-8", "text/html; charset=utf-8", "\xc0\xaf ab@cd.ef \xc3\x28 gh@ij.kl \xff \xe2\x82"},
