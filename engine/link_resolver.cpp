@@ -79,6 +79,12 @@ std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
         curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
         return std::nullopt;
     }
+    // A relative link takes the base's scheme, which need not be http or https either.
+    CurlString resolvedScheme;
+    if (curl_url_get(url.get(), CURLUPART_SCHEME, &resolvedScheme.text, 0) != CURLUE_OK ||
+        (std::string_view(resolvedScheme.text) != "http" && std::string_view(resolvedScheme.text) != "https")) {
+        return std::nullopt;
+    }
     CurlString host;
     if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
         return std::nullopt;
