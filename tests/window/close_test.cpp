@@ -1,6 +1,7 @@
 // Closing the window ends the program within a second, whatever the task is doing: waiting on a
 // hung server, stuck in a fetch that never looks at the stop request, or waiting for a message
-// box. Each case runs the window in a child process and times it from the close to its end.
+// box, or at any moment of a sub-page scan. Each case runs the window in a child process and times
+// it from the close to its end.
 
 #include "close_test.h"
 
@@ -15,6 +16,10 @@ void CloseTest::closeEndsTheProgramWithinASecond_data() {
     QTest::newRow("stalled download") << "stalled-download";
     QTest::newRow("fetch deaf to the stop request") << "hung-fetch";
     QTest::newRow("message box open") << "message-box";
+    // Moments spread over a sub-page scan: start download, harvest, crawl downloads and analyses.
+    for (const int ms : {0, 2, 5, 9, 14, 20, 30, 45, 60, 80, 110, 150, 200, 260, 330, 420, 550, 700}) {
+        QTest::addRow("%d ms into a sub-page scan", ms) << QStringLiteral("after-ms:%1").arg(ms);
+    }
 }
 
 void CloseTest::closeEndsTheProgramWithinASecond() {
