@@ -41,7 +41,12 @@ void CloseTest::closeEndsTheProgramWithinASecond() {
         child.kill();
         child.waitForFinished();
     }
-    QVERIFY2(ended && elapsed < 1000, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+#ifdef LUMENO_SANITIZED_BUILD
+    constexpr qint64 kEndWithinMs = 3000; // a sanitizer slows the child's every step
+#else
+    constexpr qint64 kEndWithinMs = 1000;
+#endif
+    QVERIFY2(ended && elapsed < kEndWithinMs, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
 }

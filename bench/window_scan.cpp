@@ -1,0 +1,133 @@
+// The window on a huge page: a page of MEGABYTES (default 64) MiB holding a million markers and a
+// million links is served on 127.0.0.1 and scanned by the real window, offscreen, from the press
+// to the task's end. Reports the time, the longest wait of a UI event during the scan (a 10 ms
+// timer's lateness), and the memory the scan took at its peak (the process's peak less what it
+// held at the press, the server's copy of the page among it) against the page's size.
+//
+//   window_scan [--mode current|sub] [--megabytes N]
+//
+// In sub-page mode every link leads to a small page of the same server, so the crawl downloads a
+// million pages.
+
+#include "fetch/curl_fetch.h"
+#include "form_controls.h"
+#include "form_main.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <httplib.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+// Lines of about 64 bytes, each with one address and one link.
+std::string hugePage(std::size_t bytes) {
+    std::string page;
+    page.reserve(bytes + 128);
+    for (std::size_t i = 0; page.size() + 128 < bytes; ++i) { // just under the size: the download cap is inclusive
+        const std::string n = std::to_string(i);
+        page.append("<li><a href=\"/p/").append(n).append("\">u").append(n).append("@example.com</a></li>\n");
+        const auto padding = 64 - 38 - 2 * static_cast<long>(n.size());
+        page.append(static_cast<std::size_t>(std::max(0L, padding)), ' ');
+    }
+    return page;
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: window_scan [--mode current|sub] [--megabytes N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool subPages = false;
+    std::size_t megabytes = 64;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--mode" && i + 1 < argc &&
+            (std::string_view(argv[i + 1]) == "current" || std::string_view(argv[i + 1]) == "sub")) {
+            subPages = std::string_view(argv[++i]) == "sub";
+        } else if (arg == "--megabytes" && i + 1 < argc) {
+            megabytes = std::stoul(argv[++i]);
+        } else {
+            return usage();
+        }
+    }
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    setenv("no_proxy", "*", 1);
+
+    const std::string page = hugePage(megabytes << 20U);
+    httplib::Server server;
+    server.set_tcp_nodelay(true);
+    // Sent as is, as a web server sends a static file: the test server would otherwise spend the
+    // run compressing it with brotli for a client that accepts that.
+    server.Get("/", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(page.size(), "text/html; charset=utf-8",
+                                      [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                          return sink.write(page.data() + offset,
+                                                            std::min(length, page.size() - offset));
+                                      });
+    });
+    server.Get(R"(/p/\d+/)", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("<p>nothing here</p>", "text/html; charset=utf-8");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    QApplication app(argc, argv);
+    lumeno::CurlFetch fetch;
+    lumeno::FormMain form(fetch);
+    form.controls().Text1->setText(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    (subPages ? form.controls().Option1 : form.controls().Option2)->setChecked(true);
+    form.show();
+
+    QElapsedTimer sinceTick;
+    qint64 longestWait = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { longestWait = std::max(longestWait, sinceTick.restart() - 10); });
+    QElapsedTimer scan;
+    long baselineKilobytes = 0; // the page's own copy in this process's server, Qt, fonts
+    QObject::connect(&form, &lumeno::FormMain::taskEnded, [&] {
+        const double seconds = static_cast<double>(scan.elapsed()) / 1000.0;
+        const double pageMiB = static_cast<double>(page.size()) / (1 << 20);
+        const double peakMiB = static_cast<double>(peakKilobytes() - baselineKilobytes) / 1024.0;
+        std::printf("mode %s, page %.0f MiB: %s\n", subPages ? "sub" : "current", pageMiB,
+                    qPrintable(form.controls().LabelState->text() + ", " + form.controls().Label2->text() + ", " +
+                               form.controls().Label3->text()));
+        std::printf("scan %.2f s, longest UI wait %lld ms, memory for the scan %.0f MiB (%.2f x the page)\n", seconds,
+                    static_cast<long long>(longestWait), peakMiB, peakMiB / pageMiB);
+        app.quit();
+    });
+    QTimer::singleShot(100, [&] {
+        sinceTick.start();
+        ticks.start(10);
+        baselineKilobytes = peakKilobytes();
+        scan.start();
+        form.CmdScan_Click();
+    });
+    const int result = QApplication::exec();
+    server.stop();
+    serving.join();
+    return result;
+}
