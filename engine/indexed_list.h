@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_list.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,34 +14,30 @@ namespace lumeno {
 // lists in it, so the duplicate check of every found address costs the same on the millionth
 // address as on the first.
 //
-// The texts lie end to end in one buffer and the hash table is open-addressed, which keeps a probe
-// to about one cache miss: a page with a million addresses spends its time finding them, not
-// chasing list nodes.
+// The texts lie end to end in one buffer (TextList) and the hash table is open-addressed and keeps
+// where each text lies, which holds a probe to about one cache miss: a page with a million
+// addresses spends its time finding them, not chasing list nodes.
 class IndexedList {
 public:
     void clear();
     void append(std::string_view text);
     bool contains(std::string_view text) const;
 
-    std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
-    std::string_view at(std::size_t index) const;
-    std::vector<std::string> items() const;
+    std::size_t size() const { return texts_.size(); }
+    bool empty() const { return texts_.empty(); }
+    std::string_view at(std::size_t index) const { return texts_.at(index); }
+    std::vector<std::string> items() const { return texts_.items(); }
 
 private:
-    // Where a text lies in the buffer, so a probe compares without a look into ends_.
     struct Slot {
-        std::uint64_t begin = 0;
-        std::uint32_t length = 0;
+        std::uint32_t indexPlusOne = 0; // 0: an empty slot
         std::uint32_t hashTag = 0;
-        bool used = false;
     };
 
     std::size_t findSlot(std::string_view text, std::uint64_t hash) const;
     void grow();
 
-    std::string texts_;
-    std::vector<std::size_t> ends_;
+    TextList texts_;
     std::vector<Slot> slots_;
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "scan_view.h"
+
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace lumeno {
@@ -12,8 +15,8 @@ struct ScanContext {
     // A stop has been requested and not yet honoured by a harvest or analysis loop. Set by the
     // user-interface thread while a task runs, hence atomic.
     std::atomic<bool> StopFlag{false};
-    // The page being processed: the start page, later each crawled page.
-    std::string PageHtml;
+    // The page being processed: the start page, later each crawled page. Never null.
+    SharedPage PageHtml = std::make_shared<const std::string>();
     // Scratch: the link or the address candidate being assembled.
     std::string WorkText;
     // The address last handed to the page fetch; during a harvest the base of relative links.

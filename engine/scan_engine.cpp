@@ -79,7 +79,7 @@ void ScanEngine::finishTask() {
             if (view_.subPageMode()) {
                 ScanOfSubPage();
             } else {
-                ScanOfCurPage(ctx_.PageHtml);
+                ScanOfCurPage(*ctx_.PageHtml);
             }
         }
     } catch (const FetchCancelled&) {
@@ -109,10 +109,10 @@ bool ScanEngine::fetchStartPage() {
 
     view_.setStatus(texts::kDownloadingStart);
     ctx_.CurrentUrl = withoutSpaces(address);
-    ctx_.PageHtml.clear();
-    ctx_.PageHtml = fetch_.OpenURL(ctx_.CurrentUrl, ctx_.StopFlag);
+    ctx_.PageHtml = std::make_shared<const std::string>();
+    ctx_.PageHtml = std::make_shared<const std::string>(fetch_.OpenURL(ctx_.CurrentUrl, ctx_.StopFlag));
     view_.setPageSource(ctx_.PageHtml);
-    if (ctx_.PageHtml.empty()) {
+    if (ctx_.PageHtml->empty()) {
         view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);
         return false;
     }

@@ -35,7 +35,7 @@ void ScanEngine::ScanOfSubPage() {
     ctx_.MailCount.assign(1, '0');
     view_.setStatus(texts::kScanningSubPages);
 
-    const std::string_view text = ctx_.PageHtml;
+    const std::string_view text = *ctx_.PageHtml;
     const LinkResolver resolver(ctx_.CurrentUrl);
     LinkValueReader reader(text);
     std::size_t equals = text.find('=');

@@ -35,22 +35,22 @@ void ScanEngine::ScanOfUrl() {
         status += ctx_.CurrentUrl;
         view_.setStatus(status);
 
-        ctx_.PageHtml.clear();
+        ctx_.PageHtml = std::make_shared<const std::string>();
         std::string failure;
         try {
-            ctx_.PageHtml = fetch_.OpenURL(ctx_.CurrentUrl, ctx_.StopFlag);
+            ctx_.PageHtml = std::make_shared<const std::string>(fetch_.OpenURL(ctx_.CurrentUrl, ctx_.StopFlag));
         } catch (const FetchCancelled&) {
             break; // the user stopped the task during this download
         } catch (const std::exception& error) {
             failure = error.what();
         }
         view_.setPageSource(ctx_.PageHtml);
-        if (ctx_.PageHtml.empty()) {
+        if (ctx_.PageHtml->empty()) {
             view_.setStatus(withText(texts::kCrawlPageFailurePrefix, failure));
             continue;
         }
         try {
-            ScanOfCurPage(ctx_.PageHtml);
+            ScanOfCurPage(*ctx_.PageHtml);
         } catch (const std::exception&) {
             // A failure ends this page's analysis only; what it listed stays.
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace lumeno {
 enum class ResultList { Pages, Mails };
 
 enum class MessageIcon { None, Error };
+
+// A downloaded page, shared read-only by the task that scans it and the box that shows it, so that
+// a page of 64 MiB is held once.
+using SharedPage = std::shared_ptr<const std::string>;
 
 // The window as a scan task sees it: exactly the controls the task reads and writes, nothing more.
 // The task calls it from its own thread; an implementation carries every write to its widgets in
@@ -38,9 +43,9 @@ public:
 
     virtual std::string addressText() const = 0; // Text1
     virtual void setAddressText(std::string_view text) = 0;
-    virtual std::string markerText() const = 0;              // TextFlag
-    virtual void setPageSource(const std::string& text) = 0; // TextTemp
-    virtual bool subPageMode() const = 0;                    // Option1 selected
+    virtual std::string markerText() const = 0;      // TextFlag
+    virtual void setPageSource(SharedPage page) = 0; // TextTemp
+    virtual bool subPageMode() const = 0;            // Option1 selected
 
     // A modal message with an OK button; returns when the user has dismissed it.
     virtual void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) = 0;

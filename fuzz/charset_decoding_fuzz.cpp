@@ -65,7 +65,7 @@ bool isAscii(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [contentType, body] = lumeno::fuzz::split(data, size);
-    const std::string text = lumeno::decodePage(body, contentType);
+    const std::string text = lumeno::decodePage(std::string(body), contentType);
     if (!isValidUtf8(text)) {
         std::abort();
     }

@@ -53,10 +53,10 @@ void TraceView::setAddressText(std::string_view text) {
     trace("address", text);
 }
 
-void TraceView::setPageSource(const std::string& text) {
-    pageSource = text;
+void TraceView::setPageSource(SharedPage page) {
+    pageSource = std::move(page);
     if (sink_) {
-        trace("source", std::to_string(utf8::length(text)));
+        trace("source", std::to_string(utf8::length(*pageSource)));
     }
 }
 

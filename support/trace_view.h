@@ -33,7 +33,7 @@ public:
     std::string status;
     std::string pageCounter;
     std::string mailCounter;
-    std::string pageSource;
+    SharedPage pageSource;
     IndexedList pages;
     IndexedList mails;
 
@@ -54,7 +54,7 @@ public:
     std::string addressText() const override { return address; }
     void setAddressText(std::string_view text) override;
     std::string markerText() const override { return marker; }
-    void setPageSource(const std::string& text) override;
+    void setPageSource(SharedPage page) override;
     bool subPageMode() const override { return subPages; }
     void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
 

@@ -51,9 +51,9 @@ Character characterAt(std::string_view text, std::size_t at) {
 
 } // namespace
 
-PageSourceRows::PageSourceRows(std::string text, int columns)
+PageSourceRows::PageSourceRows(SharedPage text, int columns)
     : text_(std::move(text)) {
-    const std::string_view all = text_;
+    const std::string_view all = *text_;
     const int width = std::max(columns, 2); // room for one wide character
     int used = 0;
     bool rowOpen = false;
@@ -80,8 +80,8 @@ PageSourceRows::PageSourceRows(std::string text, int columns)
 
 std::string_view PageSourceRows::row(std::size_t index) const {
     const std::size_t begin = rowStarts_.at(index);
-    std::size_t end = index + 1 < rowStarts_.size() ? rowStarts_[index + 1] : text_.size();
-    const std::string_view all = text_;
+    std::size_t end = index + 1 < rowStarts_.size() ? rowStarts_[index + 1] : text_->size();
+    const std::string_view all = *text_;
     if (end > begin && all[end - 1] == '\n') {
         --end;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "scan_view.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +20,15 @@ public:
     static constexpr int kTabColumns = 4;
 
     PageSourceRows() = default;
-    PageSourceRows(std::string text, int columns);
+    PageSourceRows(SharedPage text, int columns);
 
     std::size_t rowCount() const { return rowStarts_.size(); }
     // The row's text without its line break.
     std::string_view row(std::size_t index) const;
-    const std::string& text() const { return text_; }
+    const std::string& text() const { return *text_; }
 
 private:
-    std::string text_;
+    SharedPage text_ = std::make_shared<const std::string>(); // shared with the scan: never copied
     std::vector<std::size_t> rowStarts_;
 };
 

@@ -1,8 +1,5 @@
 #include "result_list_model.h"
 
-#include <iterator>
-#include <utility>
-
 namespace lumeno {
 
 int ResultListModel::rowCount(const QModelIndex& parent) const {
@@ -13,7 +10,8 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole) {
         return {};
     }
-    return entries_[static_cast<std::size_t>(index.row())];
+    const std::string_view entry = entries_.at(static_cast<std::size_t>(index.row()));
+    return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
 }
 
 void ResultListModel::clear() {
@@ -25,29 +23,25 @@ void ResultListModel::clear() {
     endResetModel();
 }
 
-void ResultListModel::append(std::vector<QString> entries) {
+void ResultListModel::append(const TextList& entries) {
     if (entries.empty()) {
         return;
     }
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
-    entries_.insert(entries_.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+    entries_.appendAll(entries);
     endInsertRows();
 }
 
 QString ResultListModel::joinedEntries() const {
-    qsizetype length = 0;
-    for (const QString& entry : entries_) {
-        length += entry.size() + 1;
+    std::string joined;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        joined.append(entries_.at(i)).push_back('\n');
     }
-    QString joined;
-    joined.reserve(length);
-    for (const QString& entry : entries_) {
-        joined += entry;
-        joined += QLatin1Char('\n');
+    if (!joined.empty()) {
+        joined.pop_back();
     }
-    joined.chop(1);
-    return joined;
+    return QString::fromStdString(joined);
 }
 
 } // namespace lumeno

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "text_list.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -9,7 +9,8 @@ namespace lumeno {
 
 // The entries of one result list as the widgets show them. Appends arrive in batches (one per
 // repaint of the window), so a list that grows to a million entries costs a few hundred model
-// updates, not a million.
+// updates, not a million. Entries are kept as UTF-8 end to end and turned into QStrings only for
+// the rows on screen: a million addresses take some 30 MB, not 90.
 class ResultListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -20,13 +21,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     void clear();
-    void append(std::vector<QString> entries);
+    void append(const TextList& entries);
 
     // Every entry, one a line, in list order.
     QString joinedEntries() const;
 
 private:
-    std::vector<QString> entries_;
+    TextList entries_;
 };
 
 } // namespace lumeno

@@ -103,10 +103,9 @@ void WidgetScanView::clearList(ResultList list) {
 }
 
 void WidgetScanView::appendToList(ResultList list, std::string_view item) {
-    QString shown = toQString(item);
     const std::lock_guard lock(mutex_);
     mirror(list).append(item);
-    pendingList(pending_, list).appended.push_back(std::move(shown));
+    pendingList(pending_, list).appended.append(item);
 }
 
 std::size_t WidgetScanView::listCount(ResultList list) const {
@@ -141,9 +140,9 @@ std::string WidgetScanView::markerText() const {
     return marker_;
 }
 
-void WidgetScanView::setPageSource(const std::string& text) {
+void WidgetScanView::setPageSource(SharedPage page) {
     // Cutting the page into rows is the one costly step of showing it: do it here, on the task's thread.
-    auto rows = std::make_shared<const PageSourceRows>(text, pageSourceColumns_);
+    auto rows = std::make_shared<const PageSourceRows>(std::move(page), pageSourceColumns_);
     const std::lock_guard lock(mutex_);
     pending_.pageSource = std::move(rows);
 }
@@ -235,7 +234,7 @@ void WidgetScanView::apply(PendingWrites& writes) {
         if (list->cleared) {
             view->entries().clear();
         }
-        view->entries().append(std::move(list->appended));
+        view->entries().append(list->appended);
     }
 }
 

@@ -60,7 +60,7 @@ public:
     std::string addressText() const override;
     void setAddressText(std::string_view text) override;
     std::string markerText() const override;
-    void setPageSource(const std::string& text) override;
+    void setPageSource(SharedPage page) override;
     bool subPageMode() const override;
 
     // Waits until a flush has shown the box and the user has dismissed it: never call it on the
@@ -82,7 +82,7 @@ signals:
 private:
     struct ListWrites {
         bool cleared = false;
-        std::vector<QString> appended;
+        TextList appended;
     };
     struct Message {
         QString prompt;

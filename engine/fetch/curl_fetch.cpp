@@ -68,7 +68,7 @@ std::string CurlFetch::OpenURL(const std::string& url, const std::atomic<bool>& 
         throw FetchError(describeHttpStatus(status, transfer.reasonPhrase()));
     }
     const auto* contentType = easy_.info<const char*>(CURLINFO_CONTENT_TYPE);
-    return decodePage(transfer.body(), contentType != nullptr ? contentType : "");
+    return decodePage(transfer.takeBody(), contentType != nullptr ? contentType : "");
 }
 
 // The transfer runs in short rounds of the multi interface rather than in curl_easy_perform, whose

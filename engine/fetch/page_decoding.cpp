@@ -27,8 +27,17 @@ constexpr std::array kByteOrderMarks{
     ByteOrderMark{"\xFF\xFE", Charset{"UTF-16LE"}},
 };
 
-std::string toUtf8(std::string_view bytes, Charset charset) {
-    return charset.isUtf8() ? repairedUtf8(bytes) : iconvToUtf8(bytes, charset);
+// The body from `offset` on (past a byte-order mark) as UTF-8.
+std::string toUtf8(std::string&& body, std::size_t offset, Charset charset) {
+    const std::string_view bytes = std::string_view(body).substr(offset);
+    if (!charset.isUtf8()) {
+        return iconvToUtf8(bytes, charset);
+    }
+    if (!isValidUtf8(bytes)) {
+        return repairedUtf8(bytes);
+    }
+    body.erase(0, offset);
+    return std::move(body);
 }
 
 // A declaration found inside the bytes was itself read as ASCII, so the bytes cannot be UTF-16,
@@ -39,28 +48,28 @@ Charset asciiCompatible(Charset charset) {
 
 } // namespace
 
-std::string decodePage(std::string_view body, std::string_view contentType) {
+std::string decodePage(std::string body, std::string_view contentType) {
     // A byte-order mark is unambiguous and outranks any declaration, as in browsers.
     for (const auto& mark : kByteOrderMarks) {
         if (body.starts_with(mark.bytes)) {
-            return toUtf8(body.substr(mark.bytes.size()), mark.charset);
+            return toUtf8(std::move(body), mark.bytes.size(), mark.charset);
         }
     }
     if (const auto label = charsetParameter(contentType)) {
         if (const auto declared = charsetForLabel(*label)) {
-            return toUtf8(body, *declared);
+            return toUtf8(std::move(body), 0, *declared);
         }
     }
-    if (const auto declared = metaCharset(body.substr(0, kMetaPrescanBytes))) {
-        return toUtf8(body, asciiCompatible(*declared));
+    if (const auto declared = metaCharset(std::string_view(body).substr(0, kMetaPrescanBytes))) {
+        return toUtf8(std::move(body), 0, asciiCompatible(*declared));
     }
     if (isValidUtf8(body)) {
-        return std::string(body);
+        return body;
     }
     if (const auto guessed = guessCharset(body)) {
-        return toUtf8(body, asciiCompatible(*guessed));
+        return toUtf8(std::move(body), 0, asciiCompatible(*guessed));
     }
-    return toUtf8(body, kWindows1252);
+    return toUtf8(std::move(body), 0, kWindows1252);
 }
 
 } // namespace lumeno

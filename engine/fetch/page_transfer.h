@@ -20,7 +20,8 @@ public:
     // CURLOPT_HEADERFUNCTION with this object as CURLOPT_HEADERDATA.
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) noexcept;
 
-    const std::string& body() const { return body_; }
+    // The body, handed over: the transfer keeps none of it.
+    std::string takeBody() { return std::move(body_); }
     const std::string& reasonPhrase() const { return reasonPhrase_; }
     std::size_t receivedBytes() const { return receivedBytes_; }
     // The body grew past the cap and the transfer was aborted for it.

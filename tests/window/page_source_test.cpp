@@ -45,7 +45,7 @@ void PageSourceTest::rowsOfAPage() {
     QFETCH(QByteArray, text);
     QFETCH(int, columns);
     QFETCH(QByteArrayList, rows);
-    const PageSourceRows page(text.toStdString(), columns);
+    const PageSourceRows page(std::make_shared<const std::string>(text.toStdString()), columns);
     QByteArrayList actual;
     for (std::size_t i = 0; i < page.rowCount(); ++i) {
         const std::string_view row = page.row(i);
@@ -64,7 +64,7 @@ void PageSourceTest::boxShowsTheRowsOnScreen() {
     for (int line = 1; line <= 1000; ++line) {
         page += "line " + std::to_string(line) + "\tend\n";
     }
-    form.view().setPageSource(page);
+    form.view().setPageSource(std::make_shared<const std::string>(page));
     form.view().flushNow();
 
     QVERIFY(box->columns() >= 30); // the box is 321 pixels wide
@@ -74,7 +74,7 @@ void PageSourceTest::boxShowsTheRowsOnScreen() {
     QVERIFY(box->visibleText().endsWith("line 999    end\nline 1000    end"));
 
     // A new page shows from its top.
-    form.view().setPageSource("<html>\n");
+    form.view().setPageSource(std::make_shared<const std::string>("<html>\n"));
     form.view().flushNow();
     QCOMPARE(box->visibleText(), "<html>");
 }

@@ -73,7 +73,7 @@ public:
     std::string addressText() const override { return kStart; }
     void setAddressText(std::string_view /*text*/) override {}
     std::string markerText() const override { return "@"; }
-    void setPageSource(const std::string& /*text*/) override {}
+    void setPageSource(SharedPage /*page*/) override {}
     bool subPageMode() const override { return true; }
     void showMessage(std::string_view /*prompt*/, std::string_view /*title*/, MessageIcon /*icon*/) override {}
 

@@ -66,7 +66,7 @@ void WidgetScanViewTest::manyWritesReachTheWidgetsInOneFlush() {
         }
         view_->setPageCounter("扫描到的网页: 0");
         view_->setAddressText("http://127.0.0.1/done/");
-        view_->setPageSource("<p>the last page</p>");
+        view_->setPageSource(std::make_shared<const std::string>("<p>the last page</p>"));
         view_->setCmdScanEnabled(false);
     });
     task.join();

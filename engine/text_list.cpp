@@ -1,0 +1,43 @@
+#include "text_list.h"
+
+#include <stdexcept>
+
+namespace lumeno {
+
+void TextList::clear() {
+    texts_.clear();
+    ends_.clear();
+}
+
+void TextList::append(std::string_view text) {
+    texts_.append(text);
+    ends_.push_back(texts_.size());
+}
+
+void TextList::appendAll(const TextList& other) {
+    const std::size_t shift = texts_.size();
+    texts_.append(other.texts_);
+    ends_.reserve(ends_.size() + other.ends_.size());
+    for (const std::size_t end : other.ends_) {
+        ends_.push_back(shift + end);
+    }
+}
+
+std::string_view TextList::at(std::size_t index) const {
+    if (index >= ends_.size()) {
+        throw std::out_of_range("TextList::at");
+    }
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(texts_).substr(begin, ends_[index] - begin);
+}
+
+std::vector<std::string> TextList::items() const {
+    std::vector<std::string> all;
+    all.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) {
+        all.emplace_back(at(i));
+    }
+    return all;
+}
+
+} // namespace lumeno
