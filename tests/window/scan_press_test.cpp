@@ -6,6 +6,7 @@
 
 #include "fetch/curl_fetch.h"
 #include "form_main.h"
+#include "form_probes.h"
 #include "local_site.h"
 #include "message_box_watch.h"
 #include "page_source_box.h"
@@ -23,6 +24,9 @@
 namespace lumeno {
 namespace {
 
+using test::entriesOf;
+using test::isIdle;
+
 constexpr int kIdleWithinMs = 1000;
 
 void press(FormMain& form, const QString& how) {
@@ -38,15 +42,6 @@ void typeAddress(FormMain& form, const test::LocalSite& site, const std::string&
     QLineEdit* address = form.controls().Text1;
     address->clear();
     QTest::keyClicks(address, QString::fromStdString(site.url(path)).remove("http://"));
-}
-
-bool isIdle(const FormMain& form) {
-    return form.controls().CmdScan->text() == "开始扫描" && form.controls().CmdScan->isEnabled() && !form.taskRunning();
-}
-
-QStringList entriesOf(const ResultListView* list) {
-    const QString joined = list->entries().joinedEntries();
-    return joined.isEmpty() ? QStringList() : joined.split('\n');
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "fetch/curl_fetch.h"
 #include "form_main.h"
+#include "form_probes.h"
 #include "message_box_watch.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
@@ -22,6 +23,9 @@
 namespace lumeno {
 namespace {
 
+using test::entriesOf;
+using test::isIdle;
+
 constexpr int kPages = 30;
 constexpr int kRounds = 200;
 constexpr int kIdleWithinMs = 1000;
@@ -31,15 +35,6 @@ std::string pageName(int i) {
 }
 std::string mailOf(int page, int line) {
     return "m" + std::to_string(page) + "." + std::to_string(line) + "@site.test";
-}
-
-bool isIdle(const FormMain& form) {
-    return form.controls().CmdScan->text() == "开始扫描" && form.controls().CmdScan->isEnabled() && !form.taskRunning();
-}
-
-QStringList entriesOf(const ResultListView* list) {
-    const QString joined = list->entries().joinedEntries();
-    return joined.isEmpty() ? QStringList() : joined.split('\n');
 }
 
 } // namespace
