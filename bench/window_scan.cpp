@@ -4,7 +4,9 @@
 // timer's lateness), and the memory the scan took at its peak (the process's peak less what it
 // held at the press, the server's copy of the page among it) against the page's size.
 //
-//   window_scan [--mode current|sub] [--megabytes N]
+//   window_scan [--mode current|sub] [--megabytes N] [--write-page FILE]
+//
+// --write-page also writes the generated page to FILE, so that `extract` can walk the same bytes.
 //
 // In sub-page mode every link leads to a small page of the same server, so the crawl downloads a
 // million pages.
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -51,7 +54,7 @@ long peakKilobytes() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: window_scan [--mode current|sub] [--megabytes N]\n");
+    std::fprintf(stderr, "usage: window_scan [--mode current|sub] [--megabytes N] [--write-page FILE]\n");
     return 2;
 }
 
@@ -60,6 +63,7 @@ int usage() {
 int main(int argc, char** argv) {
     bool subPages = false;
     std::size_t megabytes = 64;
+    std::string pageFile;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--mode" && i + 1 < argc &&
@@ -67,6 +71,8 @@ int main(int argc, char** argv) {
             subPages = std::string_view(argv[++i]) == "sub";
         } else if (arg == "--megabytes" && i + 1 < argc) {
             megabytes = std::stoul(argv[++i]);
+        } else if (arg == "--write-page" && i + 1 < argc) {
+            pageFile = argv[++i];
         } else {
             return usage();
         }
@@ -75,8 +81,15 @@ int main(int argc, char** argv) {
     setenv("no_proxy", "*", 1);
 
     const std::string page = hugePage(megabytes << 20U);
+    if (!pageFile.empty() && !(std::ofstream(pageFile, std::ios::binary) << page)) {
+        std::fprintf(stderr, "window_scan: cannot write %s\n", pageFile.c_str());
+        return 1;
+    }
     httplib::Server server;
     server.set_tcp_nodelay(true);
+    // The window keeps its connection open after the scan; the server's end waits out the idle
+    // connection before it stops, which would add seconds to every run of the benchmark.
+    server.set_keep_alive_timeout(1);
     // Sent as is, as a web server sends a static file: the test server would otherwise spend the
     // run compressing it with brotli for a client that accepts that.
     server.Get("/", [&](const httplib::Request&, httplib::Response& response) {
@@ -117,15 +130,18 @@ int main(int argc, char** argv) {
                                form.controls().Label3->text()));
         std::printf("scan %.2f s, longest UI wait %lld ms, memory for the scan %.0f MiB (%.2f x the page)\n", seconds,
                     static_cast<long long>(longestWait), peakMiB, peakMiB / pageMiB);
-        app.quit();
+        QCoreApplication::quit();
     });
-    QTimer::singleShot(100, [&] {
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&] {
         sinceTick.start();
         ticks.start(10);
         baselineKilobytes = peakKilobytes();
         scan.start();
         form.CmdScan_Click();
     });
+    press.start(100);
     const int result = QApplication::exec();
     server.stop();
     serving.join();
