@@ -3,6 +3,7 @@
 //
 //   extract [--list] [--marker M] FILE
 
+#include "mapped_file.h"
 #include "offline.h"
 #include "scan_engine.h"
 #include "trace_view.h"
@@ -41,11 +42,12 @@ int main(int argc, char** argv) {
     if (path.empty()) {
         return usage();
     }
-    const auto page = lumeno::bench::readWholeFile(path);
-    if (!page) {
+    const lumeno::bench::MappedFile file(path);
+    if (!file.ok()) {
         std::cerr << "extract: cannot read " << path << '\n';
         return 1;
     }
+    const std::string_view page = file.text();
 
     lumeno::TraceView view;
     view.marker = marker;
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     lumeno::ScanEngine engine(view, fetch);
 
     const auto start = std::chrono::steady_clock::now();
-    engine.ScanOfCurPage(*page);
+    engine.ScanOfCurPage(page);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {
@@ -64,8 +66,8 @@ int main(int argc, char** argv) {
         std::fwrite(out.data(), 1, out.size(), stdout);
         return 0;
     }
-    const double megabytes = static_cast<double>(page->size()) / 1e6;
-    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page->size(), view.mails.size(), seconds.count(),
+    const double megabytes = static_cast<double>(page.size()) / 1e6;
+    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), view.mails.size(), seconds.count(),
                 megabytes / seconds.count());
     return 0;
 }

@@ -4,7 +4,7 @@
 //
 //   memchr_floor [--marker M] FILE
 
-#include "offline.h"
+#include "mapped_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,18 +49,19 @@ int main(int argc, char** argv) {
     if (path.empty() || marker.empty()) {
         return usage();
     }
-    const auto page = lumeno::bench::readWholeFile(path);
-    if (!page) {
+    const lumeno::bench::MappedFile file(path);
+    if (!file.ok()) {
         std::cerr << "memchr_floor: cannot read " << path << '\n';
         return 1;
     }
+    const std::string_view page = file.text();
 
     const auto start = std::chrono::steady_clock::now();
-    const std::size_t hits = countByte(*page, marker.front());
+    const std::size_t hits = countByte(page, marker.front());
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
-    const double megabytes = static_cast<double>(page->size()) / 1e6;
-    std::printf("%zu bytes, %zu hits, %.4f s, %.1f MB/s\n", page->size(), hits, seconds.count(),
+    const double megabytes = static_cast<double>(page.size()) / 1e6;
+    std::printf("%zu bytes, %zu hits, %.4f s, %.1f MB/s\n", page.size(), hits, seconds.count(),
                 megabytes / seconds.count());
     return 0;
 }
