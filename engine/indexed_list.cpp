@@ -9,12 +9,6 @@ std::uint64_t hashOf(std::string_view text) {
     return std::hash<std::string_view>{}(text);
 }
 
-// The upper half of the hash: the lower half picks the slot, so the upper half tells texts apart
-// without a look at the texts themselves.
-std::uint32_t tagOf(std::uint64_t hash) {
-    return static_cast<std::uint32_t>(hash >> 32U);
-}
-
 } // namespace
 
 void IndexedList::clear() {
@@ -25,10 +19,9 @@ void IndexedList::clear() {
 // The slot that holds `text`, or the empty slot where it would go. The table is never full.
 std::size_t IndexedList::findSlot(std::string_view text, std::uint64_t hash) const {
     const std::size_t mask = slots_.size() - 1;
-    const std::uint32_t tag = tagOf(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.indexPlusOne == 0 || (slot.hashTag == tag && texts_.at(slot.indexPlusOne - 1) == text)) {
+        if (slot.indexPlusOne == 0 || (slot.hash == hash && texts_.at(slot.indexPlusOne - 1) == text)) {
             return i;
         }
     }
@@ -51,7 +44,7 @@ void IndexedList::append(std::string_view text) {
     const bool isNew = slot.indexPlusOne == 0; // a repeated text keeps pointing at its first place
     texts_.append(text);
     if (isNew) {
-        slot = {static_cast<std::uint32_t>(size()), tagOf(hash)};
+        slot = {hash, static_cast<std::uint32_t>(size())};
     }
 }
 
@@ -63,7 +56,7 @@ void IndexedList::grow() {
         if (slot.indexPlusOne == 0) {
             continue;
         }
-        std::size_t i = hashOf(texts_.at(slot.indexPlusOne - 1)) & mask;
+        std::size_t i = slot.hash & mask;
         while (slots_[i].indexPlusOne != 0) {
             i = (i + 1) & mask;
         }

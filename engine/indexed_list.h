@@ -29,9 +29,10 @@ public:
     std::vector<std::string> items() const { return texts_.items(); }
 
 private:
+    // The whole hash is kept, so that growing the table never hashes a text again.
     struct Slot {
+        std::uint64_t hash = 0;
         std::uint32_t indexPlusOne = 0; // 0: an empty slot
-        std::uint32_t hashTag = 0;
     };
 
     std::size_t findSlot(std::string_view text, std::uint64_t hash) const;

@@ -1,5 +1,7 @@
 #include "page_transfer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string_view>
 
 namespace lumeno {
@@ -64,12 +66,32 @@ void PageTransfer::appendBody(const char* data, std::size_t length) {
     body_.append(data, length);
 }
 
+// A page announced with its length is received into one buffer of that size (up to the cap), not
+// into one that doubles its way there: a 64 MiB page would otherwise be copied several times over
+// and touch twice its size. A compressed body announces less than it decodes to; it grows from there.
+void PageTransfer::reserveForContentLength(std::string_view line) {
+    constexpr std::string_view kName = "content-length:";
+    const bool named = line.size() > kName.size() &&
+                       std::equal(kName.begin(), kName.end(), line.begin(),
+                                  [](char expected, char actual) { return (actual | 0x20) == expected; });
+    if (!named) {
+        return;
+    }
+    const std::string_view value = trimmed(line.substr(kName.size()));
+    std::size_t announced = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), announced);
+    if (error == std::errc() && end == value.data() + value.size()) {
+        body_.reserve(std::min(announced, maxBodyBytes_));
+    }
+}
+
 // libcurl hands over the headers of every response, those of redirects and of "100 Continue"
 // included, one line per call. Each status line starts a new response, so the phrase kept is the
 // one of the final response. HTTP/2 has no reason phrase; the phrase then stays empty.
 void PageTransfer::readHeaderLine(const char* data, std::size_t length) {
     receivedBytes_ += length;
     const std::string_view line(data, length);
+    reserveForContentLength(line);
     if (!line.starts_with("HTTP/")) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace lumeno {
 
@@ -32,6 +33,7 @@ public:
 private:
     void appendBody(const char* data, std::size_t length);
     void readHeaderLine(const char* data, std::size_t length);
+    void reserveForContentLength(std::string_view line);
 
     std::size_t maxBodyBytes_;
     std::string body_;
