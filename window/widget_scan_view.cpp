@@ -20,6 +20,16 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Writes that only overwrite keep the latest text as UTF-8, reusing its buffer: a counter line
+// written a million times costs a copy each, and one conversion to a QString a frame.
+void keepLatest(std::optional<std::string>& latest, std::string_view text) {
+    if (latest) {
+        latest->assign(text);
+    } else {
+        latest.emplace(text);
+    }
+}
+
 } // namespace
 
 bool WidgetScanView::PendingWrites::empty() const {
@@ -59,10 +69,9 @@ std::string WidgetScanView::cmdScanCaption() const {
 }
 
 void WidgetScanView::setCmdScanCaption(std::string_view caption) {
-    QString shown = toQString(caption);
     const std::lock_guard lock(mutex_);
     caption_ = caption;
-    pending_.caption = std::move(shown);
+    keepLatest(pending_.caption, caption);
 }
 
 bool WidgetScanView::cmdScanEnabled() const {
@@ -77,21 +86,18 @@ void WidgetScanView::setCmdScanEnabled(bool enabled) {
 }
 
 void WidgetScanView::setStatus(std::string_view text) {
-    QString shown = toQString(text);
     const std::lock_guard lock(mutex_);
-    pending_.status = std::move(shown);
+    keepLatest(pending_.status, text);
 }
 
 void WidgetScanView::setPageCounter(std::string_view text) {
-    QString shown = toQString(text);
     const std::lock_guard lock(mutex_);
-    pending_.pageCounter = std::move(shown);
+    keepLatest(pending_.pageCounter, text);
 }
 
 void WidgetScanView::setMailCounter(std::string_view text) {
-    QString shown = toQString(text);
     const std::lock_guard lock(mutex_);
-    pending_.mailCounter = std::move(shown);
+    keepLatest(pending_.mailCounter, text);
 }
 
 void WidgetScanView::clearList(ResultList list) {
@@ -129,10 +135,9 @@ std::string WidgetScanView::addressText() const {
 }
 
 void WidgetScanView::setAddressText(std::string_view text) {
-    QString shown = toQString(text);
     const std::lock_guard lock(mutex_);
     address_ = text;
-    pending_.address = std::move(shown);
+    keepLatest(pending_.address, text);
 }
 
 std::string WidgetScanView::markerText() const {
@@ -210,22 +215,25 @@ void WidgetScanView::showMessageBox(const Message& message) {
 
 void WidgetScanView::apply(PendingWrites& writes) {
     if (writes.caption) {
-        controls_.CmdScan->setText(*writes.caption);
+        controls_.CmdScan->setText(toQString(*writes.caption));
     }
     if (writes.enabled) {
         controls_.CmdScan->setEnabled(*writes.enabled);
     }
     if (writes.status) {
-        controls_.LabelState->setText(*writes.status);
+        controls_.LabelState->setText(toQString(*writes.status));
     }
     if (writes.pageCounter) {
-        setFittedCaption(*controls_.Label2, *writes.pageCounter);
+        setFittedCaption(*controls_.Label2, toQString(*writes.pageCounter));
     }
     if (writes.mailCounter) {
-        setFittedCaption(*controls_.Label3, *writes.mailCounter);
+        setFittedCaption(*controls_.Label3, toQString(*writes.mailCounter));
     }
-    if (writes.address && controls_.Text1->text() != *writes.address) {
-        controls_.Text1->setText(*writes.address);
+    if (writes.address) {
+        const QString address = toQString(*writes.address);
+        if (controls_.Text1->text() != address) {
+            controls_.Text1->setText(address);
+        }
     }
     if (writes.pageSource) {
         controls_.TextTemp->setPage(std::move(writes.pageSource));

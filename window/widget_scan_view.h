@@ -91,12 +91,12 @@ private:
     };
     // What the widgets must still be told; only the last value of a caption or text matters.
     struct PendingWrites {
-        std::optional<QString> caption;
+        std::optional<std::string> caption;
         std::optional<bool> enabled;
-        std::optional<QString> status;
-        std::optional<QString> pageCounter;
-        std::optional<QString> mailCounter;
-        std::optional<QString> address;
+        std::optional<std::string> status;
+        std::optional<std::string> pageCounter;
+        std::optional<std::string> mailCounter;
+        std::optional<std::string> address;
         std::shared_ptr<const PageSourceRows> pageSource;
         ListWrites pages;
         ListWrites mails;
