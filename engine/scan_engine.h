@@ -9,8 +9,10 @@
 
 namespace lumeno {
 
-// Runs scan tasks against a view and a page fetch. One task at a time; besides the task's own
-// thread, only requestStop() and requestCloseStop() may be called, from any thread, while it runs.
+// Runs scan tasks against a view and a page fetch. One task at a time. A task either runs whole in
+// CmdScan_Click(), or begins in beginTask() on the pressing thread and goes on in finishTask() on a
+// thread of its own; while it runs, only requestStop() and requestCloseStop() may be called, from
+// any thread.
 //
 // The button's caption and enabled state are the task's run state:
 //   Idle       "开始扫描"  enabled   StopFlag false
