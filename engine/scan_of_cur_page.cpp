@@ -76,7 +76,7 @@ void ScanEngine::ScanOfCurPage(std::string_view GetCurHtml) {
     const std::string_view text = GetCurHtml;
     view_.setStatus(texts::kAnalysing);
 
-    std::string counterLine;
+    std::string counterLine; // one buffer for the counter texts of every candidate
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
@@ -100,7 +100,8 @@ void ScanEngine::ScanOfCurPage(std::string_view GetCurHtml) {
             if (verdict == Verdict::Accepted) {
                 ctx_.WorkText.assign(text.substr(found.begin, found.end - found.begin));
                 if (view_.listContains(ResultList::Mails, ctx_.WorkText)) {
-                    view_.setMailCounter(withText(texts::kDuplicateMailPrefix, ctx_.WorkText));
+                    counterLine.assign(texts::kDuplicateMailPrefix).append(ctx_.WorkText);
+                    view_.setMailCounter(counterLine);
                 } else {
                     view_.appendToList(ResultList::Mails, ctx_.WorkText);
                     incrementDecimalText(ctx_.MailCount);

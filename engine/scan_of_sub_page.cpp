@@ -56,7 +56,7 @@ void ScanEngine::ScanOfSubPage() {
             if (!page) {
                 continue; // not a page, or too long to be a whole address
             }
-            ctx_.WorkText = *page;
+            ctx_.WorkText = std::move(*page);
             if (view_.listContains(ResultList::Pages, ctx_.WorkText)) {
                 view_.setPageCounter(withText(texts::kDuplicatePagePrefix, ctx_.WorkText));
             } else {

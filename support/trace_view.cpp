@@ -54,9 +54,8 @@ void TraceView::setAddressText(std::string_view text) {
 }
 
 void TraceView::setPageSource(SharedPage page) {
-    pageSource = std::move(page);
     if (sink_) {
-        trace("source", std::to_string(utf8::length(*pageSource)));
+        trace("source", std::to_string(utf8::length(*page)));
     }
 }
 

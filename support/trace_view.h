@@ -33,7 +33,6 @@ public:
     std::string status;
     std::string pageCounter;
     std::string mailCounter;
-    SharedPage pageSource;
     IndexedList pages;
     IndexedList mails;
 
