@@ -24,8 +24,8 @@ class FileAsStartPage : public lumeno::PageFetch {
 public:
     explicit FileAsStartPage(std::string page)
         : page_(std::move(page)) {}
-    std::string OpenURL(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override {
-        return std::move(page_);
+    lumeno::FetchedPage fetch(const std::string& url, const std::atomic<bool>& /*cancel*/) override {
+        return {std::move(page_), url};
     }
 
 private:

@@ -25,7 +25,7 @@ inline std::optional<std::string> readWholeFile(const std::string& path) {
 // The benchmarks of a single procedure work on a page in memory and never download anything.
 class NoFetch : public PageFetch {
 public:
-    std::string OpenURL(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override {
+    FetchedPage fetch(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override {
         throw FetchError("this benchmark downloads nothing");
     }
 };

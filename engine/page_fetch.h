@@ -1,6 +1,9 @@
 #pragma once
 
+#include "text_list.h"
+
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -18,15 +21,49 @@ public:
     const char* what() const noexcept override { return "download cancelled"; }
 };
 
-// Downloads one page. Synchronous: returns when the whole page has arrived.
+// A downloaded page: its text, and the address it was finally served from.
+struct FetchedPage {
+    std::string text;    // UTF-8; empty when the server sent an empty page
+    std::string address; // after redirects: the address its relative links resolve against
+};
+
+// One page of a crawl, as the crawl presents it.
+struct CrawledPage {
+    enum class Outcome {
+        Page,     // downloaded: `page` holds it
+        Failed,   // `failure` says why
+        NotAPage, // the server announced an image, a download or the like: nothing to scan, no failure
+    };
+    Outcome outcome = Outcome::Page;
+    FetchedPage page;
+    std::string failure;
+};
+
+// The pages of a crawl, handed back in list order however their downloads finish.
+class PageSequence {
+public:
+    virtual ~PageSequence() = default;
+    // The next page in list order; waits until it has arrived or failed. Throws FetchCancelled soon
+    // after the crawl's cancel flag is set. Called at most once per listed address.
+    virtual CrawledPage next() = 0;
+};
+
+// Turns addresses into pages. A task calls it from its own thread; only wake() may come from another.
 class PageFetch {
 public:
     virtual ~PageFetch() = default;
 
-    // Returns the page at `url` as UTF-8 text (empty when the server sent an empty page). Throws
-    // FetchError on failure, and FetchCancelled soon after `cancel` becomes true, which another
-    // thread may set at any time (also before the call).
-    virtual std::string OpenURL(const std::string& url, const std::atomic<bool>& cancel) = 0;
+    // Downloads one page. Throws FetchError on failure, and FetchCancelled soon after `cancel`
+    // becomes true, which another thread may set at any time (also before the call).
+    virtual FetchedPage fetch(const std::string& address, const std::atomic<bool>& cancel) = 0;
+
+    // Begins a crawl over `addresses`, which must outlive the sequence. This default downloads each
+    // page with fetch() when next() asks for it; a fetch over the network downloads ahead.
+    virtual std::unique_ptr<PageSequence> fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel);
+
+    // Any thread, any time: a download waiting on the network looks at its cancel flag now, not at
+    // its next poll. The default has nothing to wake.
+    virtual void wake() noexcept {}
 };
 
 } // namespace lumeno

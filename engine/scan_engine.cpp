@@ -110,7 +110,7 @@ bool ScanEngine::fetchStartPage() {
     view_.setStatus(texts::kDownloadingStart);
     ctx_.CurrentUrl = withoutSpaces(address);
     ctx_.PageHtml = std::make_shared<const std::string>();
-    ctx_.PageHtml = std::make_shared<const std::string>(fetch_.OpenURL(ctx_.CurrentUrl, ctx_.StopFlag));
+    ctx_.PageHtml = std::make_shared<const std::string>(fetch_.fetch(ctx_.CurrentUrl, ctx_.StopFlag).text);
     view_.setPageSource(ctx_.PageHtml);
     if (ctx_.PageHtml->empty()) {
         view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);

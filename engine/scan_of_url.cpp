@@ -38,7 +38,7 @@ void ScanEngine::ScanOfUrl() {
         ctx_.PageHtml = std::make_shared<const std::string>();
         std::string failure;
         try {
-            ctx_.PageHtml = std::make_shared<const std::string>(fetch_.OpenURL(ctx_.CurrentUrl, ctx_.StopFlag));
+            ctx_.PageHtml = std::make_shared<const std::string>(fetch_.fetch(ctx_.CurrentUrl, ctx_.StopFlag).text);
         } catch (const FetchCancelled&) {
             break; // the user stopped the task during this download
         } catch (const std::exception& error) {

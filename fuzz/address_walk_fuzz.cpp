@@ -12,7 +12,9 @@ namespace {
 
 class NoFetch : public lumeno::PageFetch {
 public:
-    std::string OpenURL(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override { return {}; }
+    lumeno::FetchedPage fetch(const std::string& url, const std::atomic<bool>& /*cancel*/) override {
+        return {{}, url};
+    }
 };
 
 bool grownOnlyFromAddressCharacters(std::string_view mail, std::string_view marker) {

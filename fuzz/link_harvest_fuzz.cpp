@@ -19,10 +19,10 @@ public:
         : page_(page) {}
     std::vector<std::string> requests;
 
-    std::string OpenURL(const std::string& url, const std::atomic<bool>& /*cancel*/) override {
+    lumeno::FetchedPage fetch(const std::string& url, const std::atomic<bool>& /*cancel*/) override {
         requests.push_back(url);
         if (requests.size() == 1) {
-            return page_;
+            return {page_, url};
         }
         throw lumeno::FetchError("unreachable");
     }

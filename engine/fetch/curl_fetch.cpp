@@ -46,12 +46,12 @@ CurlFetch::CurlFetch(FetchOptions options)
     easy_.setOption(CURLOPT_HEADERFUNCTION, &PageTransfer::onHeader);
 }
 
-std::string CurlFetch::OpenURL(const std::string& url, const std::atomic<bool>& cancel) {
+FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>& cancel) {
     if (cancel) {
         throw FetchCancelled();
     }
     PageTransfer transfer(options_.maxPageBytes);
-    easy_.setOption(CURLOPT_URL, url.c_str());
+    easy_.setOption(CURLOPT_URL, address.c_str());
     easy_.setOption(CURLOPT_WRITEDATA, &transfer);
     easy_.setOption(CURLOPT_HEADERDATA, &transfer);
 
@@ -68,7 +68,9 @@ std::string CurlFetch::OpenURL(const std::string& url, const std::atomic<bool>& 
         throw FetchError(describeHttpStatus(status, transfer.reasonPhrase()));
     }
     const auto* contentType = easy_.info<const char*>(CURLINFO_CONTENT_TYPE);
-    return decodePage(transfer.takeBody(), contentType != nullptr ? contentType : "");
+    const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
+    return {decodePage(transfer.takeBody(), contentType != nullptr ? contentType : ""),
+            servedFrom != nullptr ? servedFrom : address};
 }
 
 // The transfer runs in short rounds of the multi interface rather than in curl_easy_perform, whose

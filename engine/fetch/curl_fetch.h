@@ -26,7 +26,7 @@ public:
     CurlFetch& operator=(CurlFetch&&) = delete;
     ~CurlFetch() override = default;
 
-    std::string OpenURL(const std::string& url, const std::atomic<bool>& cancel) override;
+    FetchedPage fetch(const std::string& address, const std::atomic<bool>& cancel) override;
 
 private:
     // Drives the transfer to its end; throws FetchCancelled or the stall failure on the way.

@@ -18,7 +18,7 @@ public:
     // Runs inside every download, before it returns: lets a test act "while the page downloads".
     std::function<void(const std::string& url)> duringDownload;
 
-    std::string OpenURL(const std::string& url, const std::atomic<bool>& cancel) override {
+    FetchedPage fetch(const std::string& url, const std::atomic<bool>& cancel) override {
         requests.push_back(url);
         if (duringDownload) {
             duringDownload(url);
@@ -30,7 +30,7 @@ public:
         if (page == pages.end()) {
             throw FetchError("Couldn't connect to server");
         }
-        return page->second;
+        return {page->second, url};
     }
 };
 

@@ -27,7 +27,7 @@ const std::atomic<bool> kNoCancel{false};
 // The message of the FetchError `fetch` throws for `url`; fails the test when it throws nothing.
 std::string fetchFailure(CurlFetch& fetch, const std::string& url) {
     try {
-        const std::string page = fetch.OpenURL(url, kNoCancel);
+        const std::string page = fetch.fetch(url, kNoCancel).text;
         ADD_FAILURE() << "expected a FetchError, got a page of " << page.size() << " bytes";
     } catch (const FetchError& failure) {
         return failure.what();
@@ -58,7 +58,7 @@ TEST(CurlFetch, DeliversPagesDecodedToUtf8) {
     };
     for (const auto& [path, expected] : cases) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(fetch.OpenURL(server.url(path), kNoCancel), expected);
+        EXPECT_EQ(fetch.fetch(server.url(path), kNoCancel).text, expected);
     }
 }
 
@@ -73,7 +73,7 @@ TEST(CurlFetch, NamesItselfAndOffersCompression) {
         });
     });
     CurlFetch fetch;
-    fetch.OpenURL(server.url("/"), kNoCancel);
+    fetch.fetch(server.url("/"), kNoCancel);
     EXPECT_EQ(userAgent, "lumeno-mailscan/1.0");
     EXPECT_THAT(acceptEncoding, HasSubstr("gzip"));
 }
@@ -90,7 +90,7 @@ TEST(CurlFetch, ReusesOneConnectionForConsecutivePages) {
     });
     CurlFetch fetch;
     for (const char* path : {"/page/1", "/page/2", "/page/3"}) {
-        fetch.OpenURL(server.url(path), kNoCancel);
+        fetch.fetch(server.url(path), kNoCancel);
     }
     // One connection means one client port for all three requests.
     const std::lock_guard lock(mutex);
@@ -110,8 +110,8 @@ TEST(CurlFetch, FollowsAtMostTenRedirects) {
         s.Get("/loop", [](const auto&, auto& res) { res.set_redirect("/loop"); });
     });
     CurlFetch fetch;
-    EXPECT_EQ(fetch.OpenURL(server.url("/hop/0"), kNoCancel), "arrived");
-    EXPECT_EQ(fetch.OpenURL(server.url("/hop/9"), kNoCancel), "arrived"); // ten redirects in all
+    EXPECT_EQ(fetch.fetch(server.url("/hop/0"), kNoCancel).text, "arrived");
+    EXPECT_EQ(fetch.fetch(server.url("/hop/9"), kNoCancel).text, "arrived"); // ten redirects in all
     EXPECT_THAT(fetchFailure(fetch, server.url("/hop/10")), HasSubstr("redirects"));
     EXPECT_THAT(fetchFailure(fetch, server.url("/loop")), HasSubstr("redirects"));
 }
@@ -163,7 +163,7 @@ TEST(CurlFetch, FailsOnAPageOverTheCap) {
     FetchOptions options;
     options.maxPageBytes = kCap;
     CurlFetch fetch(options);
-    EXPECT_EQ(fetch.OpenURL(server.url("/at-cap"), kNoCancel).size(), kCap);
+    EXPECT_EQ(fetch.fetch(server.url("/at-cap"), kNoCancel).text.size(), kCap);
     EXPECT_EQ(fetchFailure(fetch, server.url("/announced")), "页面超过 64 KiB 上限");
     EXPECT_EQ(fetchFailure(fetch, server.url("/gzip-bomb")), "页面超过 64 KiB 上限");
 }
@@ -197,7 +197,7 @@ TEST(CurlFetch, KeepsASlowButSteadyDownload) {
     options.stallTime = 400ms;
     options.stallMinBytes = 10;
     CurlFetch fetch(options);
-    EXPECT_EQ(fetch.OpenURL(server.url("/trickle"), kNoCancel).size(), 300U);
+    EXPECT_EQ(fetch.fetch(server.url("/trickle"), kNoCancel).text.size(), 300U);
 }
 
 TEST(CurlFetch, ReportsCurlsMessageWhenNothingListens) {
@@ -217,7 +217,7 @@ TEST(CurlFetch, CancelSetBeforeTheCallThrowsWithoutARequest) {
     });
     const std::atomic<bool> cancel{true};
     CurlFetch fetch;
-    EXPECT_THROW(fetch.OpenURL(server.url("/"), cancel), FetchCancelled);
+    EXPECT_THROW(fetch.fetch(server.url("/"), cancel), FetchCancelled);
     EXPECT_EQ(requests, 0);
 }
 
@@ -232,7 +232,7 @@ TEST(CurlFetch, CancelEndsAStalledDownloadPromptly) {
         cancelledAt = std::chrono::steady_clock::now();
         cancel = true;
     });
-    EXPECT_THROW(fetch.OpenURL(server.url("/stalled"), cancel), FetchCancelled);
+    EXPECT_THROW(fetch.fetch(server.url("/stalled"), cancel), FetchCancelled);
     const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
     // Promised within 0.5 s; the margin allows for a loaded machine and sanitizer builds.

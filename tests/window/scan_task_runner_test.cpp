@@ -93,17 +93,17 @@ public:
     std::atomic<int> laterPageDownloads{0};
     std::atomic<bool> waitingForStop{false};
 
-    std::string OpenURL(const std::string& url, const std::atomic<bool>& cancel) override {
+    FetchedPage fetch(const std::string& url, const std::atomic<bool>& cancel) override {
         if (url == kStart) {
             ++startPageDownloads;
-            return "<a href='a.html'> <a href='b.html'>";
+            return {"<a href='a.html'> <a href='b.html'>", url};
         }
         ++laterPageDownloads;
         waitingForStop = true;
         while (!cancel) {
             std::this_thread::sleep_for(1ms);
         }
-        return "arrived just as the stop came";
+        return {"arrived just as the stop came", url};
     }
 };
 

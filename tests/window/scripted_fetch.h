@@ -17,12 +17,12 @@ public:
     bool hangs = false;
     std::atomic<int> downloads{0};
 
-    std::string OpenURL(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override {
+    FetchedPage fetch(const std::string& url, const std::atomic<bool>& /*cancel*/) override {
         ++downloads;
         while (hangs) {
             std::this_thread::sleep_for(std::chrono::hours(1));
         }
-        return page;
+        return {page, url};
     }
 };
 
