@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     lumeno::ScanEngine engine(view, fetch);
 
     const auto start = std::chrono::steady_clock::now();
-    engine.ScanOfCurPage(page);
+    engine.scanPageForAddresses(page, path);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     HarvestTimer view;
     view.address = base;
     lumeno::ScanEngine engine(view, fetch);
-    engine.CmdScan_Click();
+    engine.toggleScan();
 
     if (list) {
         std::string out;

@@ -50,6 +50,6 @@ int main(int argc, char** argv) {
     }
     lumeno::CurlFetch fetch;
     lumeno::ScanEngine engine(view, fetch);
-    engine.CmdScan_Click();
+    engine.toggleScan();
     return 0;
 }

@@ -6,7 +6,7 @@
 //   startup --since LAUNCH_NS
 
 #include "fetch/curl_fetch.h"
-#include "form_main.h"
+#include "main_window.h"
 
 #include <chrono>
 #include <cstdio>
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("lumeno-mailscan"));
     lumeno::CurlFetch fetch;
-    lumeno::FormMain form(fetch);
+    lumeno::MainWindow form(fetch);
     QApplication::setWindowIcon(form.windowIcon());
     FirstPaint firstPaint(launch);
     form.installEventFilter(&firstPaint);

@@ -12,8 +12,8 @@
 // million pages.
 
 #include "fetch/curl_fetch.h"
-#include "form_controls.h"
-#include "form_main.h"
+#include "main_window.h"
+#include "window_controls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     lumeno::CurlFetch fetch;
-    lumeno::FormMain form(fetch);
-    form.controls().Text1->setText(QStringLiteral("http://127.0.0.1:%1/").arg(port));
-    (subPages ? form.controls().Option1 : form.controls().Option2)->setChecked(true);
+    lumeno::MainWindow form(fetch);
+    form.controls().addressBox->setText(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    (subPages ? form.controls().subPageOption : form.controls().currentPageOption)->setChecked(true);
     form.show();
 
     QElapsedTimer sinceTick;
@@ -121,13 +121,13 @@ int main(int argc, char** argv) {
     QObject::connect(&ticks, &QTimer::timeout, [&] { longestWait = std::max(longestWait, sinceTick.restart() - 10); });
     QElapsedTimer scan;
     long baselineKilobytes = 0; // the page's own copy in this process's server, Qt, fonts
-    QObject::connect(&form, &lumeno::FormMain::taskEnded, [&] {
+    QObject::connect(&form, &lumeno::MainWindow::taskEnded, [&] {
         const double seconds = static_cast<double>(scan.elapsed()) / 1000.0;
         const double pageMiB = static_cast<double>(page.size()) / (1 << 20);
         const double peakMiB = static_cast<double>(peakKilobytes() - baselineKilobytes) / 1024.0;
         std::printf("mode %s, page %.0f MiB: %s\n", subPages ? "sub" : "current", pageMiB,
-                    qPrintable(form.controls().LabelState->text() + ", " + form.controls().Label2->text() + ", " +
-                               form.controls().Label3->text()));
+                    qPrintable(form.controls().statusLabel->text() + ", " + form.controls().pageCounter->text() + ", " +
+                               form.controls().mailCounter->text()));
         std::printf("scan %.2f s, longest UI wait %lld ms, memory for the scan %.0f MiB (%.2f x the page)\n", seconds,
                     static_cast<long long>(longestWait), peakMiB, peakMiB / pageMiB);
         QCoreApplication::quit();
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         ticks.start(10);
         baselineKilobytes = peakKilobytes();
         scan.start();
-        form.CmdScan_Click();
+        form.pressScanButton();
     });
     press.start(100);
     const int result = QApplication::exec();

@@ -27,6 +27,7 @@ public:
     bool empty() const { return texts_.empty(); }
     std::string_view at(std::size_t index) const { return texts_.at(index); }
     std::vector<std::string> items() const { return texts_.items(); }
+    const TextList& texts() const { return texts_; }
 
 private:
     // The whole hash is kept, so that growing the table never hashes a text again.

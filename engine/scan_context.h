@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run_state.h"
+#include "scan_results.h"
 #include "scan_view.h"
 
 #include <atomic>
@@ -9,22 +11,22 @@
 
 namespace lumeno {
 
-// The fields the procedures of a scan task share. One per window; fields keep their values from
-// one task to the next, and each task resets those it relies on when it starts.
+// The state the procedures of a scan task share. One per engine; each task resets what it relies
+// on when it starts, and the results stay readable after the task until the next one begins.
 struct ScanContext {
-    // A stop has been requested and not yet honoured by a harvest or analysis loop. Set by the
-    // user-interface thread while a task runs, hence atomic.
-    std::atomic<bool> StopFlag{false};
+    // Guarded by the engine's run-state lock.
+    RunState runState = RunState::Idle;
+    // A stop has been asked for and not yet honoured by a harvest or analysis loop. Set from the
+    // user-interface thread while a task runs, read by the loops without the lock, hence atomic.
+    std::atomic<bool> stopRequested{false};
     // The page being processed: the start page, later each crawled page. Never null.
-    SharedPage PageHtml = std::make_shared<const std::string>();
-    // Scratch: the link or the address candidate being assembled.
-    std::string WorkText;
-    // The address last handed to the page fetch; during a harvest the base of relative links.
-    std::string CurrentUrl;
-    // Distinct pages added to the page list in this task.
-    std::int64_t PageCount = 0;
-    // Distinct addresses added to the address list in this task, held as decimal text.
-    std::string MailCount;
+    SharedPage pageText = std::make_shared<const std::string>();
+    // Where the page being processed was served from: the base of its relative links.
+    std::string currentAddress;
+    // Distinct pages and addresses listed in this task.
+    std::int64_t pageCount = 0;
+    std::int64_t mailCount = 0;
+    ScanResults results;
 };
 
 } // namespace lumeno

@@ -13,7 +13,7 @@ ScanEngine::ScanEngine(ScanView& view, PageFetch& fetch)
     : view_(view)
     , fetch_(fetch) {}
 
-void ScanEngine::CmdScan_Click() {
+void ScanEngine::toggleScan() {
     if (beginTask()) {
         finishTask();
     }
@@ -21,55 +21,82 @@ void ScanEngine::CmdScan_Click() {
 
 bool ScanEngine::beginTask() {
     const std::lock_guard lock(runStateMutex_);
-    if (view_.cmdScanCaption() != texts::kCaptionStart) {
-        enterStopping();
+    if (ctx_.runState != RunState::Idle) {
+        if (ctx_.runState != RunState::Unwinding) {
+            enterStopping();
+        }
         return false;
     }
+    ctx_.results.clear();
     view_.clearList(ResultList::Pages);
     view_.clearList(ResultList::Mails);
-    ctx_.MailCount.assign(1, '0');
-    ctx_.PageCount = 0;
-    ctx_.StopFlag = false;
-    view_.setCmdScanCaption(texts::kCaptionStop);
+    ctx_.mailCount = 0;
+    ctx_.pageCount = 0;
+    ctx_.stopRequested = false;
+    ctx_.runState = RunState::Running;
+    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
     return true;
 }
 
 bool ScanEngine::requestStop() {
-    const std::lock_guard lock(runStateMutex_);
-    if (view_.cmdScanCaption() == texts::kCaptionStart) {
-        return false;
+    {
+        const std::lock_guard lock(runStateMutex_);
+        if (ctx_.runState != RunState::Running && ctx_.runState != RunState::Stopping) {
+            return false;
+        }
+        enterStopping();
     }
-    enterStopping();
+    fetch_.wake();
     return true;
 }
 
 void ScanEngine::enterStopping() {
-    view_.setCmdScanCaption(texts::kCaptionStopping);
-    view_.setCmdScanEnabled(false);
-    ctx_.StopFlag = true;
+    ctx_.runState = RunState::Stopping;
+    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
+    view_.setScanButtonEnabled(scanButtonEnabled(ctx_.runState));
+    ctx_.stopRequested = true;
 }
 
 void ScanEngine::requestCloseStop() {
+    {
+        const std::lock_guard lock(runStateMutex_);
+        if (ctx_.runState == RunState::Running) {
+            ctx_.runState = RunState::Stopping;
+        }
+        // The caption is left as it is: the window is going away.
+        view_.setScanButtonEnabled(false);
+        ctx_.stopRequested = true;
+    }
+    fetch_.wake();
+}
+
+RunState ScanEngine::runState() const {
     const std::lock_guard lock(runStateMutex_);
-    view_.setCmdScanEnabled(false);
-    ctx_.StopFlag = true;
+    return ctx_.runState;
 }
 
 bool ScanEngine::stopHonoured() {
-    if (!ctx_.StopFlag.load(std::memory_order_relaxed)) {
+    if (!ctx_.stopRequested.load(std::memory_order_relaxed)) {
         return false;
     }
     const std::lock_guard lock(runStateMutex_);
-    view_.setCmdScanCaption(texts::kCaptionStart);
-    ctx_.StopFlag = false;
+    ctx_.runState = RunState::Unwinding;
+    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
+    ctx_.stopRequested = false;
     return true;
+}
+
+bool ScanEngine::stopAskedFor() const {
+    const std::lock_guard lock(runStateMutex_);
+    return ctx_.runState == RunState::Stopping || ctx_.runState == RunState::Unwinding;
 }
 
 void ScanEngine::returnToIdle() {
     const std::lock_guard lock(runStateMutex_);
-    view_.setCmdScanCaption(texts::kCaptionStart);
-    view_.setCmdScanEnabled(true);
-    ctx_.StopFlag = false;
+    ctx_.runState = RunState::Idle;
+    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
+    view_.setScanButtonEnabled(scanButtonEnabled(ctx_.runState));
+    ctx_.stopRequested = false;
 }
 
 void ScanEngine::finishTask() {
@@ -77,9 +104,9 @@ void ScanEngine::finishTask() {
         if (fetchStartPage()) {
             view_.setStatus(texts::kDownloaded);
             if (view_.subPageMode()) {
-                ScanOfSubPage();
+                harvestLinks();
             } else {
-                ScanOfCurPage(*ctx_.PageHtml);
+                scanPageForAddresses(*ctx_.pageText, ctx_.currentAddress);
             }
         }
     } catch (const FetchCancelled&) {
@@ -108,11 +135,11 @@ bool ScanEngine::fetchStartPage() {
     }
 
     view_.setStatus(texts::kDownloadingStart);
-    ctx_.CurrentUrl = withoutSpaces(address);
-    ctx_.PageHtml = std::make_shared<const std::string>();
-    ctx_.PageHtml = std::make_shared<const std::string>(fetch_.fetch(ctx_.CurrentUrl, ctx_.StopFlag).text);
-    view_.setPageSource(ctx_.PageHtml);
-    if (ctx_.PageHtml->empty()) {
+    ctx_.currentAddress = withoutSpaces(address);
+    ctx_.pageText = std::make_shared<const std::string>();
+    ctx_.pageText = std::make_shared<const std::string>(fetch_.fetch(ctx_.currentAddress, ctx_.stopRequested).text);
+    view_.setPageSource(ctx_.pageText);
+    if (ctx_.pageText->empty()) {
         view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);
         return false;
     }

@@ -27,20 +27,4 @@ std::string withShownNumber(std::string_view prefix, std::int64_t value) {
     return text;
 }
 
-void incrementDecimalText(std::string& digits) {
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        if (digits[i] != '9') {
-            ++digits[i];
-            return;
-        }
-        digits[i] = '0';
-    }
-    digits.insert(digits.begin(), '1');
-}
-
-void appendShownDecimalText(std::string& out, std::string_view digits) {
-    out += ' ';
-    out += digits.empty() ? std::string_view("0") : digits;
-}
-
 } // namespace lumeno

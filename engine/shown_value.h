@@ -16,10 +16,4 @@ std::string withText(std::string_view prefix, std::string_view value);
 // `prefix` followed by `value` shown as a number: ("扫描到的网页:", 3) → "扫描到的网页: 3".
 std::string withShownNumber(std::string_view prefix, std::int64_t value);
 
-// Adds 1 to a counter held as decimal text ("9" → "10"), in place. The text holds digits only.
-void incrementDecimalText(std::string& digits);
-
-// A counter held as decimal text shown as a number: "10" → " 10".
-void appendShownDecimalText(std::string& out, std::string_view digits);
-
 } // namespace lumeno

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.marker = marker.empty() ? "@" : std::string(marker);
     NoFetch fetch;
     lumeno::ScanEngine engine(view, fetch);
-    engine.ScanOfCurPage(page);
+    engine.scanPageForAddresses(page, "http://fuzz/");
 
     lumeno::IndexedList seen;
     for (std::size_t i = 0; i < view.mails.size(); ++i) {

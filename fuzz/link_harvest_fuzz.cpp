@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.address = base.empty() ? "http://host/dir/" : std::string(base);
     StartPageOnly fetch(page);
     lumeno::ScanEngine engine(view, fetch);
-    engine.CmdScan_Click();
+    engine.toggleScan();
 
     lumeno::IndexedList seen;
     for (std::size_t i = 0; i < view.pages.size(); ++i) {

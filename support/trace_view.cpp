@@ -13,12 +13,12 @@ void TraceView::trace(std::string_view kind, std::string_view text) const {
     }
 }
 
-void TraceView::setCmdScanCaption(std::string_view text) {
+void TraceView::setScanButtonCaption(std::string_view text) {
     caption = text;
     trace("caption", text);
 }
 
-void TraceView::setCmdScanEnabled(bool value) {
+void TraceView::setScanButtonEnabled(bool value) {
     enabled = value;
     trace("enabled", value ? "1" : "0");
 }
@@ -39,13 +39,24 @@ void TraceView::setMailCounter(std::string_view text) {
 }
 
 void TraceView::clearList(ResultList list) {
-    (list == ResultList::Pages ? pages : mails).clear();
+    if (list == ResultList::Pages) {
+        pages.clear();
+    } else {
+        mails.clear();
+        mailPages.clear();
+    }
     trace("clear", list == ResultList::Pages ? "pages" : "mails");
 }
 
-void TraceView::appendToList(ResultList list, std::string_view item) {
-    (list == ResultList::Pages ? pages : mails).append(item);
-    trace(list == ResultList::Pages ? "page+" : "mail+", item);
+void TraceView::appendPage(std::string_view address) {
+    pages.append(address);
+    trace("page+", address);
+}
+
+void TraceView::appendMail(std::string_view mail, std::string_view foundOn) {
+    mails.append(mail);
+    mailPages.append(foundOn);
+    trace("mail+", mail);
 }
 
 void TraceView::setAddressText(std::string_view text) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "indexed_list.h"
+#include "found_on_list.h"
 #include "scan_view.h"
+#include "text_list.h"
 
 #include <functional>
 #include <string>
@@ -23,33 +24,28 @@ public:
         : sink_(std::move(sink)) {}
 
     // What the user has put into the window.
-    std::string caption = "开始扫描";
-    bool enabled = true;
     std::string address;
     std::string marker = "@";
     bool subPages = true;
 
     // What the engine has written.
+    std::string caption = "开始扫描";
+    bool enabled = true;
     std::string status;
     std::string pageCounter;
     std::string mailCounter;
-    IndexedList pages;
-    IndexedList mails;
+    TextList pages;
+    TextList mails;
+    FoundOnList mailPages; // the page each address of `mails` was found on
 
-    std::string cmdScanCaption() const override { return caption; }
-    void setCmdScanCaption(std::string_view text) override;
-    bool cmdScanEnabled() const override { return enabled; }
-    void setCmdScanEnabled(bool value) override;
+    void setScanButtonCaption(std::string_view text) override;
+    void setScanButtonEnabled(bool value) override;
     void setStatus(std::string_view text) override;
     void setPageCounter(std::string_view text) override;
     void setMailCounter(std::string_view text) override;
     void clearList(ResultList list) override;
-    void appendToList(ResultList list, std::string_view item) override;
-    std::size_t listCount(ResultList list) const override { return items(list).size(); }
-    std::string listItem(ResultList list, std::size_t index) const override {
-        return std::string(items(list).at(index));
-    }
-    bool listContains(ResultList list, std::string_view item) const override { return items(list).contains(item); }
+    void appendPage(std::string_view address) override;
+    void appendMail(std::string_view mail, std::string_view foundOn) override;
     std::string addressText() const override { return address; }
     void setAddressText(std::string_view text) override;
     std::string markerText() const override { return marker; }
@@ -58,7 +54,6 @@ public:
     void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
 
 private:
-    const IndexedList& items(ResultList list) const { return list == ResultList::Pages ? pages : mails; }
     void trace(std::string_view kind, std::string_view text) const;
 
     Sink sink_;

@@ -1,7 +1,7 @@
 // Lumeno邮件地址扫描利器: opens the window and runs until it is closed.
 
 #include "fetch/curl_fetch.h"
-#include "form_main.h"
+#include "main_window.h"
 #include "program_end.h"
 #include "screenshot_hook.h"
 
@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("lumeno-mailscan"));
 
     lumeno::CurlFetch fetch;
-    lumeno::FormMain form(fetch);
+    lumeno::MainWindow form(fetch);
     QApplication::setWindowIcon(form.windowIcon());
     form.show();
     if (const QString screenshot = qEnvironmentVariable("LUMENO_SCREENSHOT"); !screenshot.isEmpty()) {

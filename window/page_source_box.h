@@ -8,7 +8,7 @@ namespace lumeno {
 
 class PageSourceRows;
 
-// TextTemp, the page-source box: shows the last downloaded page, read-only, in a fixed-pitch face,
+// pageSourceBox, the page-source box: shows the last downloaded page, read-only, in a fixed-pitch face,
 // wrapped to the box's width. It paints only the rows on screen, so the window stays responsive
 // with a page of any size; the cost of cutting the page into rows is paid on the scan's thread.
 class PageSourceBox final : public QAbstractScrollArea {

@@ -1,6 +1,6 @@
 #include "program_end.h"
 
-#include "form_main.h"
+#include "main_window.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -9,9 +9,9 @@
 
 namespace lumeno {
 
-int runUntilClosed(QApplication& app, FormMain& form) {
+int runUntilClosed(QApplication& app, MainWindow& form) {
     constexpr std::chrono::milliseconds kGrace{300};
-    QObject::connect(&form, &FormMain::unloaded, &app, &QCoreApplication::quit);
+    QObject::connect(&form, &MainWindow::unloaded, &app, &QCoreApplication::quit);
     const int exitCode = QApplication::exec();
     if (!form.waitForTaskEnd(kGrace)) {
         std::_Exit(exitCode); // destructors would join the stuck task, which is what must not happen

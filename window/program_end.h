@@ -4,7 +4,7 @@ class QApplication;
 
 namespace lumeno {
 
-class FormMain;
+class MainWindow;
 
 // Runs the event loop until `form` is closed, then ends the program. Closing has already asked the
 // task to stop, which also cancels a download in flight, so a task normally ends at once and the
@@ -13,6 +13,6 @@ class FormMain;
 // window is gone) is not waited for: the process ends on the spot, as the design wants a closed
 // window to end the program at once. Nothing is lost by that: the program keeps no files and no
 // state that would need saving.
-int runUntilClosed(QApplication& app, FormMain& form);
+int runUntilClosed(QApplication& app, MainWindow& form);
 
 } // namespace lumeno

@@ -20,6 +20,7 @@ void ResultListModel::clear() {
     }
     beginResetModel();
     entries_.clear();
+    foundOn_.clear();
     endResetModel();
 }
 
@@ -31,6 +32,11 @@ void ResultListModel::append(const TextList& entries) {
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
     entries_.appendAll(entries);
     endInsertRows();
+}
+
+void ResultListModel::append(const TextList& entries, const FoundOnList& foundOn) {
+    foundOn_.appendAll(foundOn);
+    append(entries);
 }
 
 QString ResultListModel::joinedEntries() const {

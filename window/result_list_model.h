@@ -1,5 +1,6 @@
 #pragma once
 
+#include "found_on_list.h"
 #include "text_list.h"
 
 #include <QAbstractListModel>
@@ -22,12 +23,20 @@ public:
 
     void clear();
     void append(const TextList& entries);
+    // Addresses, each with the page it was found on.
+    void append(const TextList& entries, const FoundOnList& foundOn);
+
+    std::size_t size() const { return entries_.size(); }
+    std::string_view entry(std::size_t row) const { return entries_.at(row); }
+    // The page the entry at `row` was found on; only for entries appended with one.
+    std::string_view foundOn(std::size_t row) const { return foundOn_.at(row); }
 
     // Every entry, one a line, in list order.
     QString joinedEntries() const;
 
 private:
     TextList entries_;
+    FoundOnList foundOn_;
 };
 
 } // namespace lumeno

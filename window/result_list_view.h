@@ -6,7 +6,7 @@ namespace lumeno {
 
 class ResultListModel;
 
-// A result list (List1, List2) as the user works with it: a click on an entry makes it the list's
+// A result list (pageList, mailList) as the user works with it: a click on an entry makes it the list's
 // tooltip and puts it on the clipboard; the context menu copies the entry or the whole list, and
 // Ctrl+C copies the selected entry.
 //
@@ -21,7 +21,7 @@ public:
 
     ResultListModel& entries() const { return *entries_; }
 
-    // List1_Click and List2_Click: the entry becomes the tooltip, then the tooltip's text goes to
+    // A click on an entry: the entry becomes the tooltip, then the tooltip's text goes to
     // the clipboard.
     void copyEntry(const QModelIndex& index);
     void copyAllEntries();

@@ -9,7 +9,7 @@ ScanTaskRunner::ScanTaskRunner(ScanEngine& engine)
 
 ScanTaskRunner::~ScanTaskRunner() {
     if (worker_.joinable()) {
-        if (running_) {
+        if (taskRunning()) {
             engine_.requestCloseStop();
         }
         worker_.join();
@@ -17,35 +17,37 @@ ScanTaskRunner::~ScanTaskRunner() {
 }
 
 void ScanTaskRunner::press() {
-    if (running_) {
-        // Running or Stopping: the press asks for a stop. While the task unwinds or is just ending
-        // the engine refuses, and the press is dropped rather than starting a task beside it.
-        engine_.requestStop();
-        return;
-    }
-    if (worker_.joinable()) {
-        worker_.join(); // the last task has ended; its thread is at most returning
-    }
-    // The task's first step happens here, before the press returns: from now on the caption reads
-    // "终止任务", so the next press is a stop even if the worker has not begun yet.
+    // The task's first step happens here, before the press returns: from now on the engine is
+    // Running, so the next press is a stop even if the worker has not begun yet. A press while a
+    // task runs only asks it to stop, and one while it unwinds is dropped.
     if (!engine_.beginTask()) {
         return;
     }
-    running_ = true;
+    if (worker_.joinable()) {
+        worker_.join(); // the last task is Idle already; its thread is at most returning
+    }
+    {
+        const std::lock_guard lock(endMutex_);
+        workerBusy_ = true;
+    }
     worker_ = std::thread([this] {
         engine_.finishTask();
         {
             const std::lock_guard lock(endMutex_);
-            running_ = false;
+            workerBusy_ = false;
         }
         ended_.notify_all();
     });
 }
 
+bool ScanTaskRunner::taskRunning() const {
+    return engine_.runState() != RunState::Idle;
+}
+
 bool ScanTaskRunner::waitForTaskEnd(std::chrono::milliseconds limit) {
     {
         std::unique_lock lock(endMutex_);
-        if (!ended_.wait_for(lock, limit, [this] { return !running_; })) {
+        if (!ended_.wait_for(lock, limit, [this] { return !workerBusy_; })) {
             return false;
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -11,10 +10,8 @@ namespace lumeno {
 class ScanEngine;
 
 // Runs scan tasks on one worker thread, so that the window keeps answering while a task downloads
-// and walks a page. It owns the thread and joins it.
-//
-// A press (the button, or Enter in the address box) starts a task when none runs, and otherwise
-// only asks the running one to stop: at no moment can a second task begin beside the first.
+// and walks a page. It owns the thread and joins it; whether a press starts or stops a task is the
+// engine's decision.
 class ScanTaskRunner {
 public:
     explicit ScanTaskRunner(ScanEngine& engine);
@@ -28,17 +25,17 @@ public:
     // The scan command as the user gives it. User-interface thread.
     void press();
 
-    bool taskRunning() const { return running_; }
+    // True while a task has not yet returned to Idle; once it has, it writes nothing more.
+    bool taskRunning() const;
 
     // True when no task runs, or the running one ended within `limit`.
     bool waitForTaskEnd(std::chrono::milliseconds limit);
 
 private:
     ScanEngine& engine_;
-    // Set by the user-interface thread before a task starts, cleared by the worker when it has ended.
-    std::atomic<bool> running_{false};
     std::mutex endMutex_;
     std::condition_variable ended_;
+    bool workerBusy_ = false; // guarded by endMutex_
     std::thread worker_;
 };
 

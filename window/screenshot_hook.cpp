@@ -1,20 +1,20 @@
 #include "screenshot_hook.h"
 
-#include "form_main.h"
+#include "main_window.h"
 
 #include <QPixmap>
 #include <QString>
 
 namespace lumeno {
 
-void scanThenSaveScreenshot(FormMain& form, const QString& path) {
-    QObject::connect(&form, &FormMain::taskEnded, &form, [&form, path] {
+void scanThenSaveScreenshot(MainWindow& form, const QString& path) {
+    QObject::connect(&form, &MainWindow::taskEnded, &form, [&form, path] {
         if (!form.grab().save(path)) {
             qWarning("Could not write the screenshot to %s", qPrintable(path));
         }
         form.close();
     });
-    form.CmdScan_Click();
+    form.pressScanButton();
 }
 
 } // namespace lumeno

@@ -37,25 +37,23 @@ bool WidgetScanView::PendingWrites::empty() const {
            !pages.cleared && pages.appended.empty() && !mails.cleared && mails.appended.empty() && !message;
 }
 
-WidgetScanView::WidgetScanView(const FormControls& controls, QObject* parent)
+WidgetScanView::WidgetScanView(const WindowControls& controls, QObject* parent)
     : QObject(parent)
     , controls_(controls)
-    , pageSourceColumns_(controls.TextTemp->columns())
-    , caption_(controls.CmdScan->text().toStdString())
-    , enabled_(controls.CmdScan->isEnabled())
-    , address_(controls.Text1->text().toStdString())
-    , marker_(controls.TextFlag->text().toStdString())
-    , subPageMode_(controls.Option1->isChecked()) {
+    , pageSourceColumns_(controls.pageSourceBox->columns())
+    , address_(controls.addressBox->text().toStdString())
+    , marker_(controls.markerBox->text().toStdString())
+    , subPageMode_(controls.subPageOption->isChecked()) {
     // The mirrors follow the widgets, whoever changes them: the user, or a flush of the task's writes.
-    connect(controls.Text1, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(controls.addressBox, &QLineEdit::textChanged, this, [this](const QString& text) {
         const std::lock_guard lock(mutex_);
         address_ = text.toStdString();
     });
-    connect(controls.TextFlag, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(controls.markerBox, &QLineEdit::textChanged, this, [this](const QString& text) {
         const std::lock_guard lock(mutex_);
         marker_ = text.toStdString();
     });
-    connect(controls.Option1, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(controls.subPageOption, &QRadioButton::toggled, this, [this](bool checked) {
         const std::lock_guard lock(mutex_);
         subPageMode_ = checked;
     });
@@ -63,25 +61,13 @@ WidgetScanView::WidgetScanView(const FormControls& controls, QObject* parent)
 
 WidgetScanView::~WidgetScanView() = default;
 
-std::string WidgetScanView::cmdScanCaption() const {
+void WidgetScanView::setScanButtonCaption(std::string_view caption) {
     const std::lock_guard lock(mutex_);
-    return caption_;
-}
-
-void WidgetScanView::setCmdScanCaption(std::string_view caption) {
-    const std::lock_guard lock(mutex_);
-    caption_ = caption;
     keepLatest(pending_.caption, caption);
 }
 
-bool WidgetScanView::cmdScanEnabled() const {
+void WidgetScanView::setScanButtonEnabled(bool enabled) {
     const std::lock_guard lock(mutex_);
-    return enabled_;
-}
-
-void WidgetScanView::setCmdScanEnabled(bool enabled) {
-    const std::lock_guard lock(mutex_);
-    enabled_ = enabled;
     pending_.enabled = enabled;
 }
 
@@ -102,31 +88,21 @@ void WidgetScanView::setMailCounter(std::string_view text) {
 
 void WidgetScanView::clearList(ResultList list) {
     const std::lock_guard lock(mutex_);
-    mirror(list).clear();
     ListWrites& pending = pendingList(pending_, list);
     pending.cleared = true;
     pending.appended.clear();
+    pending.foundOn.clear();
 }
 
-void WidgetScanView::appendToList(ResultList list, std::string_view item) {
+void WidgetScanView::appendPage(std::string_view address) {
     const std::lock_guard lock(mutex_);
-    mirror(list).append(item);
-    pendingList(pending_, list).appended.append(item);
+    pending_.pages.appended.append(address);
 }
 
-std::size_t WidgetScanView::listCount(ResultList list) const {
+void WidgetScanView::appendMail(std::string_view mail, std::string_view foundOn) {
     const std::lock_guard lock(mutex_);
-    return mirror(list).size();
-}
-
-std::string WidgetScanView::listItem(ResultList list, std::size_t index) const {
-    const std::lock_guard lock(mutex_);
-    return std::string(mirror(list).at(index));
-}
-
-bool WidgetScanView::listContains(ResultList list, std::string_view item) const {
-    const std::lock_guard lock(mutex_);
-    return mirror(list).contains(item);
+    pending_.mails.appended.append(mail);
+    pending_.mails.foundOn.append(foundOn);
 }
 
 std::string WidgetScanView::addressText() const {
@@ -202,7 +178,7 @@ void WidgetScanView::showMessageBox(const Message& message) {
     }
     if (!abandoned) {
         const auto icon = message.icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
-        QMessageBox box(icon, message.title, message.prompt, QMessageBox::Ok, controls_.CmdScan->window());
+        QMessageBox box(icon, message.title, message.prompt, QMessageBox::Ok, controls_.scanButton->window());
         openMessage_ = &box;
         box.exec();
     }
@@ -215,43 +191,37 @@ void WidgetScanView::showMessageBox(const Message& message) {
 
 void WidgetScanView::apply(PendingWrites& writes) {
     if (writes.caption) {
-        controls_.CmdScan->setText(toQString(*writes.caption));
+        controls_.scanButton->setText(toQString(*writes.caption));
     }
     if (writes.enabled) {
-        controls_.CmdScan->setEnabled(*writes.enabled);
+        controls_.scanButton->setEnabled(*writes.enabled);
     }
     if (writes.status) {
-        controls_.LabelState->setText(toQString(*writes.status));
+        controls_.statusLabel->setText(toQString(*writes.status));
     }
     if (writes.pageCounter) {
-        setFittedCaption(*controls_.Label2, toQString(*writes.pageCounter));
+        setFittedCaption(*controls_.pageCounter, toQString(*writes.pageCounter));
     }
     if (writes.mailCounter) {
-        setFittedCaption(*controls_.Label3, toQString(*writes.mailCounter));
+        setFittedCaption(*controls_.mailCounter, toQString(*writes.mailCounter));
     }
     if (writes.address) {
         const QString address = toQString(*writes.address);
-        if (controls_.Text1->text() != address) {
-            controls_.Text1->setText(address);
+        if (controls_.addressBox->text() != address) {
+            controls_.addressBox->setText(address);
         }
     }
     if (writes.pageSource) {
-        controls_.TextTemp->setPage(std::move(writes.pageSource));
+        controls_.pageSourceBox->setPage(std::move(writes.pageSource));
     }
-    for (auto [view, list] : {std::pair{controls_.List1, &writes.pages}, std::pair{controls_.List2, &writes.mails}}) {
-        if (list->cleared) {
-            view->entries().clear();
-        }
-        view->entries().append(list->appended);
+    if (writes.pages.cleared) {
+        controls_.pageList->entries().clear();
     }
-}
-
-IndexedList& WidgetScanView::mirror(ResultList list) {
-    return list == ResultList::Pages ? pages_ : mails_;
-}
-
-const IndexedList& WidgetScanView::mirror(ResultList list) const {
-    return list == ResultList::Pages ? pages_ : mails_;
+    if (writes.mails.cleared) {
+        controls_.mailList->entries().clear();
+    }
+    controls_.pageList->entries().append(writes.pages.appended);
+    controls_.mailList->entries().append(writes.mails.appended, writes.mails.foundOn);
 }
 
 WidgetScanView::ListWrites& WidgetScanView::pendingList(PendingWrites& writes, ResultList list) {

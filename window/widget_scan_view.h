@@ -1,8 +1,9 @@
 #pragma once
 
-#include "form_controls.h"
-#include "indexed_list.h"
+#include "found_on_list.h"
 #include "scan_view.h"
+#include "text_list.h"
+#include "window_controls.h"
 
 #include <condition_variable>
 #include <memory>
@@ -21,11 +22,10 @@ namespace lumeno {
 
 class PageSourceRows;
 
-// The scan view over FormMain's widgets. The task calls it from its worker thread, a stop from the
+// The scan view over MainWindow's widgets. The task calls it from its worker thread, a stop from the
 // user-interface thread, and the two meet only under this object's lock:
-// - reads are answered at once, never by asking the user-interface thread: the run state lives
-//   here, the address, marker and mode are copied from the widgets whenever they change, and the
-//   two lists are kept as copies with a hash index;
+// - the three reads (address, marker, mode) are answered at once from copies of the widgets' values,
+//   kept current by their change signals, never by asking the user-interface thread;
 // - writes are collected until the user-interface thread takes them with flushNow(), once a
 //   frame: a label written a thousand times in between is set once, list appends go in as one
 //   batch, and a clear drops the appends collected before it, so the widgets end as the task left
@@ -35,27 +35,23 @@ class WidgetScanView final : public QObject, public ScanView {
     Q_OBJECT
 
 public:
-    explicit WidgetScanView(const FormControls& controls, QObject* parent = nullptr);
+    explicit WidgetScanView(const WindowControls& controls, QObject* parent = nullptr);
     ~WidgetScanView() override;
     WidgetScanView(const WidgetScanView&) = delete;
     WidgetScanView& operator=(const WidgetScanView&) = delete;
     WidgetScanView(WidgetScanView&&) = delete;
     WidgetScanView& operator=(WidgetScanView&&) = delete;
 
-    std::string cmdScanCaption() const override;
-    void setCmdScanCaption(std::string_view caption) override;
-    bool cmdScanEnabled() const override;
-    void setCmdScanEnabled(bool enabled) override;
+    void setScanButtonCaption(std::string_view caption) override;
+    void setScanButtonEnabled(bool enabled) override;
 
     void setStatus(std::string_view text) override;
     void setPageCounter(std::string_view text) override;
     void setMailCounter(std::string_view text) override;
 
     void clearList(ResultList list) override;
-    void appendToList(ResultList list, std::string_view item) override;
-    std::size_t listCount(ResultList list) const override;
-    std::string listItem(ResultList list, std::size_t index) const override;
-    bool listContains(ResultList list, std::string_view item) const override;
+    void appendPage(std::string_view address) override;
+    void appendMail(std::string_view mail, std::string_view foundOn) override;
 
     std::string addressText() const override;
     void setAddressText(std::string_view text) override;
@@ -83,6 +79,7 @@ private:
     struct ListWrites {
         bool cleared = false;
         TextList appended;
+        FoundOnList foundOn; // the address list's only
     };
     struct Message {
         QString prompt;
@@ -107,21 +104,15 @@ private:
 
     void apply(PendingWrites& writes);
     void showMessageBox(const Message& message);
-    IndexedList& mirror(ResultList list);
-    const IndexedList& mirror(ResultList list) const;
     static ListWrites& pendingList(PendingWrites& writes, ResultList list);
 
-    const FormControls controls_;
+    const WindowControls controls_;
     const int pageSourceColumns_;
 
     mutable std::mutex mutex_; // guards the members up to messagesAbandoned_
-    std::string caption_;
-    bool enabled_ = true;
     std::string address_;
     std::string marker_;
     bool subPageMode_ = false;
-    IndexedList pages_;
-    IndexedList mails_;
     PendingWrites pending_;
     int messagesAsked_ = 0;
     int messagesAnswered_ = 0;

@@ -20,7 +20,7 @@ struct CrawlRun : ScanHarness {
         fetch.pages["http://s/"] = start.empty() ? "no links" : start;
     }
 
-    void run() { engine.CmdScan_Click(); }
+    void run() { engine.toggleScan(); }
 
     Lines progress() const {
         Lines shown;
@@ -58,6 +58,12 @@ TEST(Crawl, FetchesExactlyTheListedPagesInOrderAndGathersTheirAddresses) {
     EXPECT_EQ(crawl.view.mailCounter, "扫描到的邮件地址: 4");
     EXPECT_EQ(crawl.view.status, "任务结束");
     EXPECT_EQ(crawl.writes("source").size(), 4U);
+    // Each address keeps the page it was first found on, in the engine and in the view alike.
+    const Lines foundOn{"http://s/p0", "http://s/p0", "http://s/p1", "http://s/p2"};
+    for (std::size_t i = 0; i < foundOn.size(); ++i) {
+        EXPECT_EQ(crawl.engine.results().pageOfMail(i), foundOn[i]);
+        EXPECT_EQ(crawl.view.mailPages.at(i), foundOn[i]);
+    }
     EXPECT_TRUE(crawl.idle());
 }
 
@@ -106,7 +112,7 @@ TEST(CrawlStop, StopBetweenPagesFetchesNoLaterPage) {
     crawl.serve(5, mailPage);
     crawl.onWrite = [&](const std::string& line) {
         if (line == "mail+\tu1@cd.ef") {
-            crawl.engine.CmdScan_Click();
+            crawl.engine.toggleScan();
         }
     };
     crawl.run();
@@ -120,7 +126,7 @@ TEST(CrawlStop, StopDuringADownloadListsNothingOfThatPage) {
     crawl.serve(5, mailPage);
     crawl.fetch.duringDownload = [&](const std::string& url) {
         if (url == "http://s/p2") {
-            crawl.engine.CmdScan_Click();
+            crawl.engine.toggleScan();
         }
     };
     crawl.run();

@@ -107,7 +107,7 @@ TEST(ExtractorWalk, FindsAddressesAcrossLongTexts) {
 
 TEST(ExtractorWalk, EmptyTextOnlyWritesTheTwoStatusTexts) {
     ScanHarness scan;
-    scan.engine.ScanOfCurPage("");
+    scan.engine.scanPageForAddresses("", "http://t/");
     EXPECT_EQ(scan.trace, (Mails{"status\t正在分析页面...", "status\t网页分析完毕"}));
 }
 
@@ -115,7 +115,7 @@ TEST(ExtractorStop, StopBeforeTheWalkListsNothingAndKeepsTheStatus) {
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "status\t正在分析页面...") {
-            scan.engine.CmdScan_Click(); // the user presses the button again
+            scan.engine.toggleScan(); // the user presses the button again
         }
     };
     scan.scanPage(" ab@cd.ef ");
@@ -133,7 +133,7 @@ TEST(ExtractorStop, StopDuringTheWalkKeepsWhatWasListed) {
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "mail+\tu0@cd.ef") {
-            scan.engine.CmdScan_Click();
+            scan.engine.toggleScan();
         }
     };
     scan.scanPage(page + " ");

@@ -13,7 +13,7 @@ struct HarvestRun : ScanHarness {
     explicit HarvestRun(const std::string& page) {
         view.address = "http://host/dir/";
         fetch.pages["http://host/dir/"] = page;
-        engine.CmdScan_Click();
+        engine.toggleScan();
     }
 };
 
@@ -85,7 +85,7 @@ TEST(LinkBase, BackslashInTheStartAddressMeansSlashAsInLinks) {
     ScanHarness scan;
     scan.view.address = "http://host/d\\x/";
     scan.fetch.pages["http://host/d\\x/"] = "<a href='p.html'>";
-    scan.engine.CmdScan_Click();
+    scan.engine.toggleScan();
     EXPECT_EQ(scan.view.pages.items(), Pages{"http://host/d/x/p.html"});
 }
 
@@ -118,10 +118,10 @@ TEST(HarvestStop, StopDuringTheHarvestEndsTheTaskWithoutCrawl) {
     scan.fetch.pages["http://host/dir/"] = page;
     scan.onWrite = [&](const std::string& line) {
         if (line == "page+\thttp://host/dir/p0.html") {
-            scan.engine.CmdScan_Click();
+            scan.engine.toggleScan();
         }
     };
-    scan.engine.CmdScan_Click();
+    scan.engine.toggleScan();
     EXPECT_FALSE(scan.view.pages.empty());
     EXPECT_LT(scan.view.pages.size(), 30000U);
     EXPECT_EQ(scan.fetch.requests, Pages{"http://host/dir/"});

@@ -21,7 +21,7 @@ TEST_P(AddressCompletion, IsShownAndFetched) {
     ScanHarness scan;
     scan.view.address = c.typed;
     scan.view.subPages = false;
-    scan.engine.CmdScan_Click();
+    scan.engine.toggleScan();
     EXPECT_EQ(scan.view.address, c.shown);
     EXPECT_EQ(scan.fetch.requests, Lines{c.fetched});
 }
@@ -42,7 +42,7 @@ TEST(AddressCompletion, EachChangeIsWrittenBackAsItHappens) {
     ScanHarness scan;
     scan.view.address = "host";
     scan.view.subPages = false;
-    scan.engine.CmdScan_Click();
+    scan.engine.toggleScan();
     EXPECT_EQ(scan.writes("address"), (Lines{"http://host", "http://host/"}));
 }
 
@@ -51,7 +51,7 @@ TEST(ScanCommand, EmptyAddressClearsTheListsThenShowsTheMessage) {
     scan.view.mails.append("old@x.y");
     scan.view.status = "earlier";
     scan.view.address = "";
-    scan.engine.CmdScan_Click();
+    scan.engine.toggleScan();
     EXPECT_EQ(scan.trace,
               (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务",
                      "message\t出错啦 ~_~\t请先输入要扫描的网址!\terror", "caption\t开始扫描", "enabled\t1"}));
@@ -72,6 +72,7 @@ TEST(ScanCommand, EmptyDownloadShowsTheNetworkMessage) {
 TEST(ScanCommand, CurrentPageTaskWritesItsTextsInOrder) {
     ScanHarness scan;
     scan.scanPage(" ab@cd.ef ");
+    EXPECT_EQ(scan.engine.results().pageOfMail(0), "http://t/");
     EXPECT_EQ(scan.trace,
               (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务", "status\t正在下载网页源代码...", "source\t10",
                      "status\t已下载好网页,准备分析...", "status\t正在分析页面...", "mail+\tab@cd.ef",
@@ -82,7 +83,7 @@ TEST(ScanCommand, FailedDownloadIsReportedWithItsDescription) {
     ScanHarness scan;
     scan.view.address = "http://unreachable/";
     scan.view.subPages = false;
-    scan.engine.CmdScan_Click();
+    scan.engine.toggleScan();
     EXPECT_EQ(scan.view.status, "发生错误:Couldn't connect to server");
     EXPECT_TRUE(scan.writes("source").empty());
     EXPECT_TRUE(scan.idle());
@@ -92,7 +93,7 @@ TEST(ScanCommand, AFinishedTaskCanBeFollowedByAnotherAtOnce) {
     ScanHarness scan;
     scan.scanPage(" ab@cd.ef ");
     scan.fetch.pages["http://t/"] = " gh@ij.kl ";
-    scan.engine.CmdScan_Click();
+    scan.engine.toggleScan();
     EXPECT_EQ(scan.view.mails.items(), Lines{"gh@ij.kl"});
     EXPECT_EQ(scan.fetch.requests.size(), 2U);
     EXPECT_TRUE(scan.idle());
@@ -100,10 +101,14 @@ TEST(ScanCommand, AFinishedTaskCanBeFollowedByAnotherAtOnce) {
 
 TEST(StopBranch, PressDuringATaskOnlyAsksForAStop) {
     ScanHarness scan;
-    scan.view.caption = "终止任务";
-    scan.engine.CmdScan_Click();
-    EXPECT_EQ(scan.trace, (Lines{"caption\t正在终止", "enabled\t0"}));
-    EXPECT_TRUE(scan.engine.context().StopFlag);
+    scan.view.address = "http://t/";
+    ASSERT_TRUE(scan.engine.beginTask());
+    scan.trace.clear();
+    scan.engine.toggleScan();
+    scan.engine.toggleScan(); // Stopping: the same values once more
+    EXPECT_EQ(scan.trace, (Lines{"caption\t正在终止", "enabled\t0", "caption\t正在终止", "enabled\t0"}));
+    EXPECT_EQ(scan.engine.runState(), RunState::Stopping);
+    EXPECT_TRUE(scan.engine.context().stopRequested);
     EXPECT_TRUE(scan.fetch.requests.empty());
 }
 
@@ -118,18 +123,9 @@ TEST(StopBranch, APressRightAfterTheStartIsAStopEvenBeforeTheTaskThreadRuns) {
     EXPECT_TRUE(scan.fetch.requests.size() == 1 && scan.idle()) << "the download sees the stop at once";
 }
 
-TEST(StopBranch, ACaptionThatDiffersInAnyCharacterIsNotIdle) {
-    ScanHarness scan;
-    scan.view.caption = "开始扫描 ";
-    scan.view.address = "http://t/";
-    scan.engine.CmdScan_Click();
-    EXPECT_TRUE(scan.fetch.requests.empty());
-    EXPECT_EQ(scan.view.caption, "正在终止");
-}
-
 TEST(StopBranch, StopDuringTheDownloadEndsTheTaskQuietly) {
     ScanHarness scan;
-    scan.fetch.duringDownload = [&](const std::string&) { scan.engine.CmdScan_Click(); };
+    scan.fetch.duringDownload = [&](const std::string&) { scan.engine.toggleScan(); };
     scan.scanPage(" ab@cd.ef ");
     EXPECT_TRUE(scan.view.mails.empty());
     EXPECT_EQ(scan.view.status, "正在下载网页源代码...");

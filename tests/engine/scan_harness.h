@@ -30,7 +30,7 @@ struct ScanHarness {
         view.subPages = false;
         view.marker = marker;
         fetch.pages["http://t/"] = page;
-        engine.CmdScan_Click();
+        engine.toggleScan();
     }
 
     // The traced writes of one kind ("status", "mails", ...), in order.
@@ -44,7 +44,10 @@ struct ScanHarness {
         return found;
     }
 
-    bool idle() const { return view.caption == "开始扫描" && view.enabled && !engine.context().StopFlag; }
+    bool idle() const {
+        return engine.runState() == RunState::Idle && view.caption == "开始扫描" && view.enabled &&
+               !engine.context().stopRequested;
+    }
 };
 
 } // namespace lumeno::test

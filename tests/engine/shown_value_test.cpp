@@ -11,16 +11,5 @@ TEST(ShownNumber, HasALeadingSpaceWhereTheSignWouldStand) {
     EXPECT_EQ(withShownNumber("n:", -3), "n:-3");
 }
 
-TEST(DecimalText, IncrementsWithCarry) {
-    for (const auto& [before, after] : {std::pair{"0", "1"}, {"9", "10"}, {"199", "200"}, {"999", "1000"}}) {
-        std::string digits = before;
-        incrementDecimalText(digits);
-        EXPECT_EQ(digits, after);
-    }
-    std::string shown;
-    appendShownDecimalText(shown, "10");
-    EXPECT_EQ(shown, " 10");
-}
-
 } // namespace
 } // namespace lumeno

@@ -117,7 +117,7 @@ TEST_P(HostileServer, EndsTheTaskWithAClearText) {
     Task task(quickLimits());
     task.view.address = server.url("/");
     task.view.subPages = false;
-    task.engine.CmdScan_Click();
+    task.engine.toggleScan();
     const std::string shown = task.writes("status").back();
     EXPECT_TRUE(shown.starts_with(GetParam().status)) << shown;
     EXPECT_TRUE(task.writes("message").empty());
@@ -139,7 +139,7 @@ TEST(HostileServer, RedirectLoopFails) {
     Task task(quickLimits());
     task.view.address = server.url("/loop");
     task.view.subPages = false;
-    task.engine.CmdScan_Click();
+    task.engine.toggleScan();
     EXPECT_EQ(task.writes("status").back(), "发生错误:Maximum (10) redirects followed");
 }
 
@@ -149,7 +149,7 @@ TEST(HostileServer, TlsAgainstAPlainHttpPortFails) {
     Task task(quickLimits());
     task.view.address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
     task.view.subPages = false;
-    task.engine.CmdScan_Click();
+    task.engine.toggleScan();
     EXPECT_TRUE(task.writes("status").back().starts_with("发生错误:")) << task.writes("status").back();
     EXPECT_NE(task.writes("status").back().find("SSL"), std::string::npos) << task.writes("status").back();
 }
@@ -176,7 +176,7 @@ TEST(HostileContent, AddressesSurviveBinaryBrokenOrMislabelledText) {
         Task task(quickLimits());
         task.view.address = server.url("/");
         task.view.subPages = false;
-        task.engine.CmdScan_Click();
+        task.engine.toggleScan();
         EXPECT_EQ(task.view.mails.items(), (Lines{"ab@cd.ef", "gh@ij.kl"})) << c.name;
         EXPECT_EQ(task.writes("status").back(), "网页分析完毕") << c.name;
     }
@@ -198,7 +198,7 @@ TEST(HostileServer, TheCrawlGoesOnPastEveryBadServerAndKeepsWhatItListed) {
     });
     Task task(quickLimits());
     task.view.address = site.url("/");
-    task.engine.CmdScan_Click();
+    task.engine.toggleScan();
 
     EXPECT_EQ(task.view.pages.size(), 6U);
     EXPECT_EQ(task.view.mails.items(), (Lines{"first@pa.ge", "last@pa.ge"}));

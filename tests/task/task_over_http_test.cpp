@@ -29,7 +29,7 @@ TEST(TaskOverHttp, CurrentPageTaskListsTheAddressesOfAGbkPageWithTheFullWidthMar
     task.view.address = site.url("/dir");
     task.view.subPages = false;
     task.view.marker = "＠";
-    task.engine.CmdScan_Click();
+    task.engine.toggleScan();
     EXPECT_EQ(task.view.address, site.url("/dir/"));
     EXPECT_EQ(task.view.mails.items(), Lines{"ab＠cd.ef"});
     EXPECT_EQ(task.view.mailCounter, "扫描到的邮件地址: 1");
@@ -51,7 +51,7 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
     });
     Task task;
     task.view.address = site.url("/");
-    task.engine.CmdScan_Click();
+    task.engine.toggleScan();
 
     EXPECT_EQ(task.view.pages.items(),
               (Lines{site.url("/p0.html"), site.url("/missing.html"), unreachable, site.url("/p1.html")}));
@@ -81,11 +81,11 @@ TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
     Task task;
     task.onWrite = [&](const std::string& line) {
         if (line.starts_with("mail+\tmail@a.html")) {
-            task.engine.CmdScan_Click();
+            task.engine.toggleScan();
         }
     };
     task.view.address = site.url("/");
-    task.engine.CmdScan_Click();
+    task.engine.toggleScan();
     EXPECT_EQ(site.paths(), (Lines{"/", "/a.html"}));
     EXPECT_EQ(task.writes("status").back(), "任务结束");
 }
@@ -111,7 +111,7 @@ std::chrono::steady_clock::duration stopDuringStall(Task& task, const std::strin
     });
     task.view.address = site.url(address);
     task.view.subPages = subPages;
-    std::thread worker([&] { task.engine.CmdScan_Click(); });
+    std::thread worker([&] { task.engine.toggleScan(); });
     stalled.get_future().wait();
     std::this_thread::sleep_for(200ms); // well inside the download
     const auto pressed = std::chrono::steady_clock::now();

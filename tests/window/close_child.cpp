@@ -6,8 +6,8 @@
 // It prints "closing" just before the close, so the test can time the rest of the process.
 
 #include "fetch/curl_fetch.h"
-#include "form_main.h"
 #include "local_site.h"
+#include "main_window.h"
 #include "program_end.h"
 #include "scripted_fetch.h"
 
@@ -60,9 +60,9 @@ int main(int argc, char* argv[]) {
     }
 
     const bool realFetch = mode == "stalled-download" || afterDelay;
-    lumeno::FormMain form(realFetch ? static_cast<lumeno::PageFetch&>(curl) : scripted);
-    form.controls().Text1->setText(QString::fromStdString(site.url(afterDelay ? "/site/" : "/stall/")));
-    form.controls().Option2->setChecked(!afterDelay);
+    lumeno::MainWindow form(realFetch ? static_cast<lumeno::PageFetch&>(curl) : scripted);
+    form.controls().addressBox->setText(QString::fromStdString(site.url(afterDelay ? "/site/" : "/stall/")));
+    form.controls().currentPageOption->setChecked(!afterDelay);
     form.show();
 
     QTimer watch;
@@ -75,6 +75,6 @@ int main(int argc, char* argv[]) {
         }
     });
     watch.start(1);
-    form.CmdScan_Click();
+    form.pressScanButton();
     return lumeno::runUntilClosed(app, form);
 }

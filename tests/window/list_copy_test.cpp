@@ -4,7 +4,7 @@
 
 #include "list_copy_test.h"
 
-#include "form_main.h"
+#include "main_window.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "scripted_fetch.h"
@@ -19,7 +19,7 @@
 namespace lumeno {
 
 void ListCopyTest::init() {
-    form_ = std::make_unique<FormMain>(fetch_);
+    form_ = std::make_unique<MainWindow>(fetch_);
     fillLists();
     form_->show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -35,27 +35,27 @@ void ListCopyTest::fillLists() {
     for (const char* page :
          {"http://127.0.0.1/a/", "http://127.0.0.1/b/a-page-address-longer-than-the-list-is-wide.html",
           "http://127.0.0.1/c/"}) {
-        view.appendToList(ResultList::Pages, page);
+        view.appendPage(page);
     }
     for (const char* mail : {"first@example.com", "second.with.a.long.name@mail.example.org", "third@example.net"}) {
-        view.appendToList(ResultList::Mails, mail);
+        view.appendMail(mail, "http://127.0.0.1/a/");
     }
     view.flushNow();
 }
 
 ResultListView* ListCopyTest::listNamed(const QString& name) const {
-    return name == "List1" ? form_->controls().List1 : form_->controls().List2;
+    return name == "pageList" ? form_->controls().pageList : form_->controls().mailList;
 }
 
 void ListCopyTest::clickCopiesTheEntry_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("entry");
-    QTest::newRow("List1, long entry") << "List1" << 1
-                                       << "http://127.0.0.1/b/a-page-address-longer-than-the-list-is-wide.html";
-    QTest::newRow("List1, last entry") << "List1" << 2 << "http://127.0.0.1/c/";
-    QTest::newRow("List2, first entry") << "List2" << 0 << "first@example.com";
-    QTest::newRow("List2, long entry") << "List2" << 1 << "second.with.a.long.name@mail.example.org";
+    QTest::newRow("pageList, long entry")
+        << "pageList" << 1 << "http://127.0.0.1/b/a-page-address-longer-than-the-list-is-wide.html";
+    QTest::newRow("pageList, last entry") << "pageList" << 2 << "http://127.0.0.1/c/";
+    QTest::newRow("mailList, first entry") << "mailList" << 0 << "first@example.com";
+    QTest::newRow("mailList, long entry") << "mailList" << 1 << "second.with.a.long.name@mail.example.org";
 }
 
 void ListCopyTest::clickCopiesTheEntry() {
@@ -81,19 +81,19 @@ void ListCopyTest::menuCopiesTheSelectedEntryOrAll_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("copied");
-    QTest::newRow("List1, 复制") << "List1"
-                                 << "复制"
-                                 << "http://127.0.0.1/c/";
-    QTest::newRow("List1, 复制全部")
-        << "List1"
+    QTest::newRow("pageList, 复制") << "pageList"
+                                    << "复制"
+                                    << "http://127.0.0.1/c/";
+    QTest::newRow("pageList, 复制全部")
+        << "pageList"
         << "复制全部"
         << "http://127.0.0.1/a/\nhttp://127.0.0.1/b/a-page-address-longer-than-the-list-is-wide.html\n"
            "http://127.0.0.1/c/";
-    QTest::newRow("List2, 复制") << "List2"
-                                 << "复制"
-                                 << "third@example.net";
-    QTest::newRow("List2, 复制全部")
-        << "List2"
+    QTest::newRow("mailList, 复制") << "mailList"
+                                    << "复制"
+                                    << "third@example.net";
+    QTest::newRow("mailList, 复制全部")
+        << "mailList"
         << "复制全部"
         << "first@example.com\nsecond.with.a.long.name@mail.example.org\nthird@example.net";
 }
@@ -114,7 +114,7 @@ void ListCopyTest::menuCopiesTheSelectedEntryOrAll() {
 }
 
 void ListCopyTest::ctrlCCopiesTheSelectedEntry() {
-    ResultListView* view = form_->controls().List2;
+    ResultListView* view = form_->controls().mailList;
     view->setFocus();
     QTRY_VERIFY(view->hasFocus());
     view->setCurrentIndex(view->entries().index(0));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form_main.h"
+#include "main_window.h"
 #include "scripted_fetch.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ class ListCopyTest : public QObject {
     ResultListView* listNamed(const QString& name) const;
 
     test::ScriptedFetch fetch_;
-    std::unique_ptr<FormMain> form_;
+    std::unique_ptr<MainWindow> form_;
 
 private slots:
     void init();

@@ -3,7 +3,7 @@
 
 #include "page_source_test.h"
 
-#include "form_main.h"
+#include "main_window.h"
 #include "page_source_box.h"
 #include "page_source_rows.h"
 #include "result_list_model.h"
@@ -56,10 +56,10 @@ void PageSourceTest::rowsOfAPage() {
 
 void PageSourceTest::boxShowsTheRowsOnScreen() {
     test::ScriptedFetch fetch;
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    PageSourceBox* box = form.controls().TextTemp;
+    PageSourceBox* box = form.controls().pageSourceBox;
     std::string page;
     for (int line = 1; line <= 1000; ++line) {
         page += "line " + std::to_string(line) + "\tend\n";
@@ -95,30 +95,30 @@ void PageSourceTest::hugePageLeavesTheWindowAnswering() {
         fetch.page += n < 1'000'000 ? "<td>user" + std::to_string(n) + "@example.com</td> lorem ipsum dolor sit\n"
                                     : "<td>no address here, only text to fill the page up to its size</td>\n";
     }
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const FormControls& c = form.controls();
-    c.Option2->setChecked(true);
+    const WindowControls& c = form.controls();
+    c.currentPageOption->setChecked(true);
 
     QElapsedTimer sinceTick;
     qint64 longestPause = 0;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         longestPause = std::max(longestPause, sinceTick.restart());
-        QTest::keyClick(c.TextTemp, Qt::Key_PageDown); // the page, scrolled while it is scanned
+        QTest::keyClick(c.pageSourceBox, Qt::Key_PageDown); // the page, scrolled while it is scanned
     });
-    QSignalSpy ended(&form, &FormMain::taskEnded);
+    QSignalSpy ended(&form, &MainWindow::taskEnded);
     sinceTick.start();
     probe.start(10);
-    QTest::mouseClick(c.CmdScan, Qt::LeftButton);
+    QTest::mouseClick(c.scanButton, Qt::LeftButton);
     QVERIFY(ended.wait(300'000));
     probe.stop();
 
-    QCOMPARE(c.List2->entries().rowCount(), 1'000'000);
-    QCOMPARE(c.Label3->text(), "扫描到的邮件地址: 1000000");
-    QCOMPARE(c.LabelState->text(), "网页分析完毕");
-    QCOMPARE(c.TextTemp->page().text().size(), fetch.page.size());
+    QCOMPARE(c.mailList->entries().rowCount(), 1'000'000);
+    QCOMPARE(c.mailCounter->text(), "扫描到的邮件地址: 1000000");
+    QCOMPARE(c.statusLabel->text(), "网页分析完毕");
+    QCOMPARE(c.pageSourceBox->page().text().size(), fetch.page.size());
     qInfo("longest pause of the window: %lld ms", longestPause);
     QVERIFY2(longestPause < kLongestAllowedPauseMs, qPrintable(QString::number(longestPause)));
 }

@@ -5,14 +5,14 @@
 #include "scan_press_test.h"
 
 #include "fetch/curl_fetch.h"
-#include "form_main.h"
-#include "form_probes.h"
 #include "local_site.h"
+#include "main_window.h"
 #include "message_box_watch.h"
 #include "page_source_box.h"
 #include "page_source_rows.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
+#include "window_probes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,17 +29,17 @@ using test::isIdle;
 
 constexpr int kIdleWithinMs = 1000;
 
-void press(FormMain& form, const QString& how) {
+void press(MainWindow& form, const QString& how) {
     if (how == "button") {
-        QTest::mouseClick(form.controls().CmdScan, Qt::LeftButton);
+        QTest::mouseClick(form.controls().scanButton, Qt::LeftButton);
     } else {
-        QTest::keyClick(form.controls().Text1, Qt::Key_Return);
+        QTest::keyClick(form.controls().addressBox, Qt::Key_Return);
     }
 }
 
 // What the user types: the window completes it to "http://127.0.0.1:<port><path>/".
-void typeAddress(FormMain& form, const test::LocalSite& site, const std::string& path) {
-    QLineEdit* address = form.controls().Text1;
+void typeAddress(MainWindow& form, const test::LocalSite& site, const std::string& path) {
+    QLineEdit* address = form.controls().addressBox;
     address->clear();
     QTest::keyClicks(address, QString::fromStdString(site.url(path)).remove("http://"));
 }
@@ -55,7 +55,7 @@ void ScanPressTest::pressStartsAndPressAgainStops_data() {
 void ScanPressTest::pressStartsAndPressAgainStops() {
     QFETCH(QString, how);
     CurlFetch fetch;
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     typeAddress(form, site_, "/stall");
@@ -63,63 +63,62 @@ void ScanPressTest::pressStartsAndPressAgainStops() {
 
     press(form, how);
     QTRY_COMPARE(site_.stallsStarted(), stallsBefore + 1);
-    QTRY_COMPARE(form.controls().CmdScan->text(), "终止任务");
-    QVERIFY(form.controls().CmdScan->isEnabled());
-    QCOMPARE(form.controls().LabelState->text(), "正在下载网页源代码...");
-    QCOMPARE(form.controls().Text1->text(), QString::fromStdString(site_.url("/stall/")));
+    QTRY_COMPARE(form.controls().scanButton->text(), "终止任务");
+    QVERIFY(form.controls().scanButton->isEnabled());
+    QCOMPARE(form.controls().statusLabel->text(), "正在下载网页源代码...");
+    QCOMPARE(form.controls().addressBox->text(), QString::fromStdString(site_.url("/stall/")));
 
     press(form, how);
     // The stop is recorded at once; the button shows it from the next repaint.
-    QCOMPARE(form.view().cmdScanCaption(), "正在终止");
-    QVERIFY(!form.view().cmdScanEnabled());
+    QVERIFY(form.runState() == RunState::Stopping);
     QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), kIdleWithinMs);
     // A stopped download is no failure: no message, no error in the status line.
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(form.controls().LabelState->text(), "正在下载网页源代码...");
+    QCOMPARE(form.controls().statusLabel->text(), "正在下载网页源代码...");
     QCOMPARE(site_.stallsStarted(), stallsBefore + 1);
 }
 
 void ScanPressTest::currentPageScanListsTheAddresses() {
     CurlFetch fetch;
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const FormControls& c = form.controls();
-    QTest::mouseClick(c.Option2, Qt::LeftButton);
-    QVERIFY(c.Option2->isChecked());
+    const WindowControls& c = form.controls();
+    QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
+    QVERIFY(c.currentPageOption->isChecked());
     typeAddress(form, site_, "/mails");
 
     // A second scan right after the first starts at once and lists the same, not twice as much.
     for (int scan = 1; scan <= 2; ++scan) {
         press(form, "Enter");
         QTRY_VERIFY(isIdle(form));
-        QCOMPARE(entriesOf(c.List2), QStringList({"a.b@example.com", "ops@example.org"}));
-        QCOMPARE(entriesOf(c.List1), QStringList());
-        QCOMPARE(c.Label3->text(), "扫描到的邮件地址: 2");
-        QCOMPARE(c.LabelState->text(), "网页分析完毕");
-        QCOMPARE(c.Text1->text(), QString::fromStdString(site_.url("/mails/")));
-        QVERIFY(c.TextTemp->visibleText().startsWith("<p>Write to a.b@example.com"));
+        QCOMPARE(entriesOf(c.mailList), QStringList({"a.b@example.com", "ops@example.org"}));
+        QCOMPARE(entriesOf(c.pageList), QStringList());
+        QCOMPARE(c.mailCounter->text(), "扫描到的邮件地址: 2");
+        QCOMPARE(c.statusLabel->text(), "网页分析完毕");
+        QCOMPARE(c.addressBox->text(), QString::fromStdString(site_.url("/mails/")));
+        QVERIFY(c.pageSourceBox->visibleText().startsWith("<p>Write to a.b@example.com"));
     }
 }
 
 void ScanPressTest::subPageScanListsThePagesAndTheirAddresses() {
     CurlFetch fetch;
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const FormControls& c = form.controls();
-    QVERIFY(c.Option1->isChecked());
+    const WindowControls& c = form.controls();
+    QVERIFY(c.subPageOption->isChecked());
     typeAddress(form, site_, "/site");
 
     press(form, "button");
     QTRY_VERIFY(isIdle(form));
     const QString site = QString::fromStdString(site_.url("/site/"));
-    QCOMPARE(entriesOf(c.List1), QStringList({site + "team.html", site + "b.html"}));
-    QCOMPARE(c.Label2->text(), "扫描到的网页: 2");
-    QCOMPARE(entriesOf(c.List2), QStringList({"li.lei@example.com", "han@example.org"}));
-    QCOMPARE(c.Label3->text(), "扫描到的邮件地址: 2");
-    QCOMPARE(c.LabelState->text(), "任务结束");
-    QVERIFY(c.TextTemp->visibleText().startsWith("han@example.org"));
+    QCOMPARE(entriesOf(c.pageList), QStringList({site + "team.html", site + "b.html"}));
+    QCOMPARE(c.pageCounter->text(), "扫描到的网页: 2");
+    QCOMPARE(entriesOf(c.mailList), QStringList({"li.lei@example.com", "han@example.org"}));
+    QCOMPARE(c.mailCounter->text(), "扫描到的邮件地址: 2");
+    QCOMPARE(c.statusLabel->text(), "任务结束");
+    QVERIFY(c.pageSourceBox->visibleText().startsWith("han@example.org"));
 }
 
 void ScanPressTest::messageBoxHoldsTheTask_data() {
@@ -144,14 +143,14 @@ void ScanPressTest::messageBoxHoldsTheTask() {
     QFETCH(int, icon);
     QFETCH(QString, statusAfter);
     CurlFetch fetch;
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    const FormControls& c = form.controls();
-    form.view().appendToList(ResultList::Mails, "left@from.before");
+    const WindowControls& c = form.controls();
+    form.view().appendMail("left@from.before", "http://earlier/");
     form.view().flushNow();
     if (path.isEmpty()) {
-        c.Text1->clear();
+        c.addressBox->clear();
     } else {
         typeAddress(form, site_, path.toStdString());
     }
@@ -165,14 +164,14 @@ void ScanPressTest::messageBoxHoldsTheTask() {
     test::onNextMessageBox(*this, [&](QMessageBox& box) {
         seen = {box.text(),
                 box.windowTitle(),
-                c.CmdScan->text(),
+                c.scanButton->text(),
                 int(box.icon()),
-                c.List2->entries().rowCount(),
+                c.mailList->entries().rowCount(),
                 box.standardButtons(),
                 form.taskRunning()};
         box.button(QMessageBox::Ok)->click();
     });
-    QTest::mouseClick(c.CmdScan, Qt::LeftButton);
+    QTest::mouseClick(c.scanButton, Qt::LeftButton);
     QTRY_VERIFY(isIdle(form));
 
     QCOMPARE(seen.prompt, prompt);
@@ -183,8 +182,8 @@ void ScanPressTest::messageBoxHoldsTheTask() {
     QCOMPARE(seen.mailEntries, 0);
     QCOMPARE(seen.caption, "终止任务");
     QVERIFY(seen.taskWaits);
-    QCOMPARE(c.LabelState->text(), statusAfter);
-    QCOMPARE(c.TextTemp->page().rowCount(), 0u);
+    QCOMPARE(c.statusLabel->text(), statusAfter);
+    QCOMPARE(c.pageSourceBox->page().rowCount(), 0u);
 }
 
 } // namespace lumeno

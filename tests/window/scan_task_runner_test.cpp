@@ -4,15 +4,12 @@
 
 #include "scan_task_runner_test.h"
 
-#include "indexed_list.h"
 #include "scan_engine.h"
 #include "scan_task_runner.h"
 #include "scan_view.h"
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 #include <QtTest>
@@ -24,66 +21,36 @@ using namespace std::chrono_literals;
 
 constexpr const char* kStart = "http://site/";
 
-// Holds the task in Unwinding: the crawl asks whether the button is enabled before each page, and
-// this view keeps it waiting there while the caption reads "开始扫描" and the button is disabled.
+// Holds the task in Unwinding: after the analysis has honoured the stop, the crawl's last status
+// waits here until the test releases it.
 class UnwindingView final : public ScanView {
 public:
-    mutable std::atomic<bool> heldInUnwinding{false};
+    std::atomic<bool> heldInUnwinding{false};
     std::atomic<bool> release{false};
+    std::atomic<bool> enabled{true};
 
-    std::string cmdScanCaption() const override {
-        const std::lock_guard lock(mutex_);
-        return caption_;
-    }
-    void setCmdScanCaption(std::string_view caption) override {
-        const std::lock_guard lock(mutex_);
-        caption_ = caption;
-    }
-    bool cmdScanEnabled() const override {
-        bool enabled = false;
-        {
-            const std::lock_guard lock(mutex_);
-            enabled = enabled_;
-            if (enabled || caption_ != "开始扫描") {
-                return enabled;
-            }
+    void setScanButtonCaption(std::string_view /*caption*/) override {}
+    void setScanButtonEnabled(bool value) override { enabled = value; }
+    void setStatus(std::string_view text) override {
+        if (text != "任务结束") {
+            return;
         }
         heldInUnwinding = true;
         while (!release) {
             std::this_thread::sleep_for(1ms);
         }
-        return enabled;
     }
-    void setCmdScanEnabled(bool enabled) override {
-        const std::lock_guard lock(mutex_);
-        enabled_ = enabled;
-    }
-    void setStatus(std::string_view /*text*/) override {}
     void setPageCounter(std::string_view /*text*/) override {}
     void setMailCounter(std::string_view /*text*/) override {}
-    void clearList(ResultList list) override { lists_[index(list)].clear(); }
-    void appendToList(ResultList list, std::string_view item) override { lists_[index(list)].append(item); }
-    std::size_t listCount(ResultList list) const override { return lists_[index(list)].size(); }
-    std::string listItem(ResultList list, std::size_t at) const override {
-        return std::string(lists_[index(list)].at(at));
-    }
-    bool listContains(ResultList list, std::string_view item) const override {
-        return lists_[index(list)].contains(item);
-    }
+    void clearList(ResultList /*list*/) override {}
+    void appendPage(std::string_view /*address*/) override {}
+    void appendMail(std::string_view /*mail*/, std::string_view /*foundOn*/) override {}
     std::string addressText() const override { return kStart; }
     void setAddressText(std::string_view /*text*/) override {}
     std::string markerText() const override { return "@"; }
     void setPageSource(SharedPage /*page*/) override {}
     bool subPageMode() const override { return true; }
     void showMessage(std::string_view /*prompt*/, std::string_view /*title*/, MessageIcon /*icon*/) override {}
-
-private:
-    static std::size_t index(ResultList list) { return list == ResultList::Pages ? 0 : 1; }
-
-    mutable std::mutex mutex_;
-    std::string caption_ = "开始扫描";
-    bool enabled_ = true;
-    std::array<IndexedList, 2> lists_;
 };
 
 // The start page links two pages; the first arrives only once a stop has been asked for.
@@ -120,8 +87,9 @@ void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
     QVERIFY(runner.taskRunning());
     runner.press(); // Running: asks for the stop, which lets the page arrive and the analysis honour it
     QTRY_VERIFY(view.heldInUnwinding);
+    QVERIFY(engine.runState() == RunState::Unwinding);
     runner.press(); // Unwinding: must neither start a task nor change the state
-    QCOMPARE(view.cmdScanCaption(), "开始扫描");
+    QVERIFY(engine.runState() == RunState::Unwinding);
     QVERIFY(runner.taskRunning());
     QCOMPARE(fetch.startPageDownloads, 1);
 
@@ -130,8 +98,8 @@ void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
     QVERIFY(!runner.taskRunning());
     QCOMPARE(fetch.startPageDownloads, 1);
     QCOMPARE(fetch.laterPageDownloads, 1); // the crawl stopped before the second page
-    QCOMPARE(view.cmdScanCaption(), "开始扫描");
-    QVERIFY(view.cmdScanEnabled());
+    QVERIFY(engine.runState() == RunState::Idle);
+    QVERIFY(view.enabled);
 }
 
 } // namespace lumeno

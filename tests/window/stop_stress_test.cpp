@@ -6,11 +6,11 @@
 #include "stop_stress_test.h"
 
 #include "fetch/curl_fetch.h"
-#include "form_main.h"
-#include "form_probes.h"
+#include "main_window.h"
 #include "message_box_watch.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
+#include "window_probes.h"
 
 #include <random>
 #include <set>
@@ -58,12 +58,12 @@ std::map<std::string, std::string> StopStressTest::pages() {
 
 void StopStressTest::stopAtRandomMomentsAlwaysReturnsToIdle() {
     CurlFetch fetch;
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     int tasksEnded = 0;
-    connect(&form, &FormMain::taskEnded, this, [&] { ++tasksEnded; });
-    form.controls().Text1->setText(QString::fromStdString(site_.url("/s/")));
+    connect(&form, &MainWindow::taskEnded, this, [&] { ++tasksEnded; });
+    form.controls().addressBox->setText(QString::fromStdString(site_.url("/s/")));
 
     std::set<QString> sitePages;
     std::set<QString> siteMails;
@@ -77,23 +77,23 @@ void StopStressTest::stopAtRandomMomentsAlwaysReturnsToIdle() {
 
     std::mt19937 random(20261216);
     for (int round = 1; round <= kRounds; ++round) {
-        QTest::keyClick(form.controls().Text1, Qt::Key_Return);
+        QTest::keyClick(form.controls().addressBox, Qt::Key_Return);
         QTest::qWait(static_cast<int>(random() % 60));
-        QTest::mouseClick(form.controls().CmdScan, Qt::LeftButton);
+        QTest::mouseClick(form.controls().scanButton, Qt::LeftButton);
         QTRY_VERIFY2_WITH_TIMEOUT(isIdle(form),
                                   qPrintable(QString("round %1: caption %2, enabled %3, task running %4, status %5")
                                                  .arg(round)
-                                                 .arg(form.controls().CmdScan->text())
-                                                 .arg(form.controls().CmdScan->isEnabled())
+                                                 .arg(form.controls().scanButton->text())
+                                                 .arg(form.controls().scanButton->isEnabled())
                                                  .arg(form.taskRunning())
-                                                 .arg(form.controls().LabelState->text())),
+                                                 .arg(form.controls().statusLabel->text())),
                                   kIdleWithinMs);
         QTRY_COMPARE(tasksEnded, round); // one task a round: no press started a second one
 
-        for (const QString& page : entriesOf(form.controls().List1)) {
+        for (const QString& page : entriesOf(form.controls().pageList)) {
             QVERIFY2(sitePages.count(page) == 1, qPrintable("round " + QString::number(round) + ": " + page));
         }
-        for (const QString& mail : entriesOf(form.controls().List2)) {
+        for (const QString& mail : entriesOf(form.controls().mailList)) {
             QVERIFY2(siteMails.count(mail) == 1, qPrintable("round " + QString::number(round) + ": " + mail));
         }
     }
@@ -103,17 +103,17 @@ void StopStressTest::stopAtRandomMomentsAlwaysReturnsToIdle() {
 
 void StopStressTest::stopWhileTheMessageBoxIsUpReturnsToIdle() {
     CurlFetch fetch;
-    FormMain form(fetch);
+    MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.controls().Text1->setText(QString::fromStdString(site_.url("/empty")));
+    form.controls().addressBox->setText(QString::fromStdString(site_.url("/empty")));
     for (int round = 0; round < 5; ++round) {
         test::onNextMessageBox(*this, [&](QMessageBox& box) {
-            form.CmdScan_Click(); // the stop reaches the waiting task
-            QCOMPARE(form.view().cmdScanCaption(), "正在终止");
+            form.pressScanButton(); // the stop reaches the waiting task
+            QVERIFY(form.runState() == RunState::Stopping);
             box.button(QMessageBox::Ok)->click();
         });
-        QTest::mouseClick(form.controls().CmdScan, Qt::LeftButton);
+        QTest::mouseClick(form.controls().scanButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 5000);
     }
 }

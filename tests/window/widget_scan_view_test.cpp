@@ -4,13 +4,13 @@
 
 #include "widget_scan_view_test.h"
 
-#include "form_controls.h"
 #include "message_box_watch.h"
 #include "page_source_box.h"
 #include "page_source_rows.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "widget_scan_view.h"
+#include "window_controls.h"
 
 #include <chrono>
 #include <future>
@@ -57,88 +57,86 @@ void WidgetScanViewTest::manyWritesReachTheWidgetsInOneFlush() {
     constexpr int kWrites = 100'000;
 
     std::thread task([this] {
-        view_->setCmdScanCaption("终止任务");
+        view_->setScanButtonCaption("终止任务");
         for (int i = 1; i <= kWrites; ++i) {
             const std::string n = std::to_string(i);
             view_->setStatus("status " + n);
-            view_->appendToList(ResultList::Mails, "user" + n + "@example.com");
+            view_->appendMail("user" + n + "@example.com", "http://127.0.0.1/p" + std::to_string(i / 1000));
             view_->setMailCounter("扫描到的邮件地址: " + n);
         }
         view_->setPageCounter("扫描到的网页: 0");
         view_->setAddressText("http://127.0.0.1/done/");
         view_->setPageSource(std::make_shared<const std::string>("<p>the last page</p>"));
-        view_->setCmdScanEnabled(false);
+        view_->setScanButtonEnabled(false);
     });
     task.join();
     // The task's thread touched no widget: they all still show the fresh window.
-    QCOMPARE(c_.LabelState->text(), "准备就绪");
-    QCOMPARE(c_.List2->entries().rowCount(), 0);
+    QCOMPARE(c_.statusLabel->text(), "准备就绪");
+    QCOMPARE(c_.mailList->entries().rowCount(), 0);
 
     view_->flushNow();
     view_->flushNow(); // nothing left: no second flush
     QCOMPARE(flushes, 1);
-    QCOMPARE(c_.LabelState->text(), "status 100000");
-    QCOMPARE(c_.Label3->text(), "扫描到的邮件地址: 100000");
-    QCOMPARE(c_.Label2->text(), "扫描到的网页: 0");
-    QCOMPARE(c_.CmdScan->text(), "终止任务");
-    QVERIFY(!c_.CmdScan->isEnabled());
-    QCOMPARE(c_.Text1->text(), "http://127.0.0.1/done/");
-    QCOMPARE(c_.TextTemp->visibleText(), "<p>the last page</p>");
-    const QStringList mails = entriesOf(c_.List2);
+    QCOMPARE(c_.statusLabel->text(), "status 100000");
+    QCOMPARE(c_.mailCounter->text(), "扫描到的邮件地址: 100000");
+    QCOMPARE(c_.pageCounter->text(), "扫描到的网页: 0");
+    QCOMPARE(c_.scanButton->text(), "终止任务");
+    QVERIFY(!c_.scanButton->isEnabled());
+    QCOMPARE(c_.addressBox->text(), "http://127.0.0.1/done/");
+    QCOMPARE(c_.pageSourceBox->visibleText(), "<p>the last page</p>");
+    const QStringList mails = entriesOf(c_.mailList);
     QCOMPARE(mails.size(), kWrites);
     QCOMPARE(mails.front(), "user1@example.com");
     QCOMPARE(mails.back(), "user100000@example.com");
+    QCOMPARE(c_.mailList->entries().foundOn(0), "http://127.0.0.1/p0");
+    QCOMPARE(c_.mailList->entries().foundOn(kWrites - 1), "http://127.0.0.1/p100");
 }
 
 void WidgetScanViewTest::clearDropsOnlyTheEntriesBeforeIt() {
-    view_->appendToList(ResultList::Pages, "http://a/");
-    view_->appendToList(ResultList::Mails, "a@a.a");
+    view_->appendPage("http://a/");
+    view_->appendMail("a@a.a", "http://a/");
     view_->flushNow();
     // Within one frame: the clear must not swallow what follows it, nor leave what came before.
-    view_->appendToList(ResultList::Pages, "http://b/");
+    view_->appendPage("http://b/");
+    view_->appendMail("b@b.b", "http://b/");
     view_->clearList(ResultList::Pages);
-    view_->appendToList(ResultList::Pages, "http://c/");
-    view_->appendToList(ResultList::Pages, "http://d/");
+    view_->clearList(ResultList::Mails);
+    view_->appendPage("http://c/");
+    view_->appendPage("http://d/");
+    view_->appendMail("d@d.d", "http://d/");
     view_->flushNow();
 
-    QCOMPARE(entriesOf(c_.List1), QStringList({"http://c/", "http://d/"}));
-    QCOMPARE(entriesOf(c_.List2), QStringList({"a@a.a"}));
-    QCOMPARE(view_->listCount(ResultList::Pages), 2u);
-    QCOMPARE(view_->listItem(ResultList::Pages, 1), "http://d/");
-    QVERIFY(!view_->listContains(ResultList::Pages, "http://a/"));
-    QVERIFY(view_->listContains(ResultList::Pages, "http://c/"));
-    QVERIFY(view_->listContains(ResultList::Mails, "a@a.a"));
+    QCOMPARE(entriesOf(c_.pageList), QStringList({"http://c/", "http://d/"}));
+    QCOMPARE(entriesOf(c_.mailList), QStringList({"d@d.d"}));
+    QCOMPARE(c_.mailList->entries().foundOn(0), "http://d/");
 }
 
 void WidgetScanViewTest::readsNeverWaitForTheUiThread() {
-    view_->appendToList(ResultList::Mails, "a@b.c");
     auto reads = std::async(std::launch::async, [this] {
-        return view_->markerText() + view_->addressText() + view_->cmdScanCaption() +
-               std::to_string(view_->listCount(ResultList::Mails)) + view_->listItem(ResultList::Mails, 0) +
-               (view_->listContains(ResultList::Mails, "a@b.c") ? "+" : "-") + (view_->subPageMode() ? "S" : "C");
+        return view_->markerText() + view_->addressText() + (view_->subPageMode() ? "S" : "C");
     });
     // This thread does not serve events meanwhile: a read that needed it could not finish.
     const std::future_status status = reads.wait_for(std::chrono::seconds(5));
     QTRY_VERIFY(reads.wait_for(std::chrono::seconds(0)) == std::future_status::ready); // end the test either way
     QCOMPARE(status, std::future_status::ready);
-    QCOMPARE(reads.get(), "@http://127.0.0.1:8000/开始扫描1a@b.c+S");
+    QCOMPARE(reads.get(), "@http://127.0.0.1:8000/S");
 }
 
 void WidgetScanViewTest::readsFollowTheWidgets() {
-    c_.TextFlag->clear();
-    typeText(c_.TextFlag, "＠");
+    c_.markerBox->clear();
+    typeText(c_.markerBox, "＠");
     QCOMPARE(view_->markerText(), "＠");
-    c_.Option2->setChecked(true);
+    c_.currentPageOption->setChecked(true);
     QVERIFY(!view_->subPageMode());
-    typeText(c_.Text1, "more");
+    typeText(c_.addressBox, "more");
     QCOMPARE(view_->addressText(), "http://127.0.0.1:8000/more");
 
     // The task reads back what it wrote at once, before the box shows it.
     view_->setAddressText("http://127.0.0.1:8000/more/");
     QCOMPARE(view_->addressText(), "http://127.0.0.1:8000/more/");
-    QCOMPARE(c_.Text1->text(), "http://127.0.0.1:8000/more");
+    QCOMPARE(c_.addressBox->text(), "http://127.0.0.1:8000/more");
     view_->flushNow();
-    QCOMPARE(c_.Text1->text(), "http://127.0.0.1:8000/more/");
+    QCOMPARE(c_.addressBox->text(), "http://127.0.0.1:8000/more/");
 }
 
 void WidgetScanViewTest::closingReleasesATaskWaitingForAMessage_data() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form_controls.h"
 #include "widget_scan_view.h"
+#include "window_controls.h"
 
 #include <memory>
 
@@ -13,7 +13,7 @@ namespace lumeno {
 class WidgetScanViewTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QWidget> form_;
-    FormControls c_;
+    WindowControls c_;
     std::unique_ptr<WidgetScanView> view_;
 
 private slots:

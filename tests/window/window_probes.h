@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form_main.h"
+#include "main_window.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 
@@ -10,8 +10,9 @@
 namespace lumeno::test {
 
 // What the user sees of the run state: "开始扫描" on an enabled button, and no task behind it.
-inline bool isIdle(const FormMain& form) {
-    return form.controls().CmdScan->text() == "开始扫描" && form.controls().CmdScan->isEnabled() && !form.taskRunning();
+inline bool isIdle(const MainWindow& form) {
+    return form.controls().scanButton->text() == "开始扫描" && form.controls().scanButton->isEnabled() &&
+           !form.taskRunning();
 }
 
 // The entries a list shows, in order.

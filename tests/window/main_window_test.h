@@ -6,7 +6,7 @@
 
 namespace lumeno {
 
-class FormMainTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
     test::ScriptedFetch fetch_;
 

@@ -72,8 +72,7 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
 
 } // namespace
 
-void ScanEngine::ScanOfCurPage(std::string_view GetCurHtml) {
-    const std::string_view text = GetCurHtml;
+void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pageAddress) {
     view_.setStatus(texts::kAnalysing);
 
     std::string counterLine; // one buffer for the counter texts of every candidate
@@ -98,17 +97,17 @@ void ScanEngine::ScanOfCurPage(std::string_view GetCurHtml) {
                 continue;
             }
             if (verdict == Verdict::Accepted) {
-                ctx_.WorkText.assign(text.substr(found.begin, found.end - found.begin));
-                if (view_.listContains(ResultList::Mails, ctx_.WorkText)) {
-                    counterLine.assign(texts::kDuplicateMailPrefix).append(ctx_.WorkText);
-                    view_.setMailCounter(counterLine);
+                const std::string_view mail = text.substr(found.begin, found.end - found.begin);
+                if (ctx_.results.addMail(mail, pageAddress)) {
+                    view_.appendMail(mail, pageAddress);
+                    ++ctx_.mailCount;
                 } else {
-                    view_.appendToList(ResultList::Mails, ctx_.WorkText);
-                    incrementDecimalText(ctx_.MailCount);
+                    counterLine.assign(texts::kDuplicateMailPrefix).append(mail);
+                    view_.setMailCounter(counterLine);
                 }
             }
             counterLine.assign(texts::kMailsFoundPrefix);
-            appendShownDecimalText(counterLine, ctx_.MailCount);
+            appendShownNumber(counterLine, ctx_.mailCount);
             view_.setMailCounter(counterLine);
         }
     }

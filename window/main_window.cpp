@@ -1,6 +1,6 @@
-#include "form_main.h"
+#include "main_window.h"
 
-#include "form_layout.h"
+#include "window_layout.h"
 #include "window_texts.h"
 
 #include <QCloseEvent>
@@ -25,38 +25,38 @@ QIcon programIcon() {
 
 } // namespace
 
-FormMain::FormMain(PageFetch& fetch, QWidget* parent)
+MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
     , controls_(createControls(*this))
     , view_(controls_)
     , engine_(view_, fetch)
     , runner_(engine_) {
-    setObjectName(QStringLiteral("FormMain"));
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8(window_texts::kWindowCaptionPrefix) +
                    QString::fromUtf8(window_texts::kPublisherHome));
     setWindowIcon(programIcon());
-    setFixedSize(form_layout::kClientArea);
+    setFixedSize(window_layout::kClientArea);
 
     frames_.setInterval(kFrameMs);
-    connect(&frames_, &QTimer::timeout, this, &FormMain::showTaskProgress);
-    connect(controls_.CmdScan, &QPushButton::clicked, this, &FormMain::CmdScan_Click);
-    connect(controls_.Text1, &QLineEdit::returnPressed, this, &FormMain::Text1_KeyPress);
+    connect(&frames_, &QTimer::timeout, this, &MainWindow::showTaskProgress);
+    connect(controls_.scanButton, &QPushButton::clicked, this, &MainWindow::pressScanButton);
+    connect(controls_.addressBox, &QLineEdit::returnPressed, this, &MainWindow::addressBoxEnterPressed);
 }
 
-FormMain::~FormMain() {
+MainWindow::~MainWindow() {
     // A task still waiting for a message box must not wait for a window that is gone.
     view_.abandonMessages();
 }
 
-void FormMain::CmdScan_Click() {
+void MainWindow::pressScanButton() {
     runner_.press();
     if (runner_.taskRunning() && !frames_.isActive()) {
         frames_.start();
     }
 }
 
-void FormMain::showTaskProgress() {
+void MainWindow::showTaskProgress() {
     const bool ended = !runner_.taskRunning();
     view_.flushNow(); // after the task's end, its last writes: the window shows how it ended
     if (ended) {
@@ -65,17 +65,17 @@ void FormMain::showTaskProgress() {
     }
 }
 
-void FormMain::Text1_KeyPress() {
-    CmdScan_Click();
+void MainWindow::addressBoxEnterPressed() {
+    pressScanButton();
 }
 
-void FormMain::closeEvent(QCloseEvent* event) {
-    Form_QueryUnload();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    stopForClose();
     event->accept(); // the close is never refused
     emit unloaded();
 }
 
-void FormMain::Form_QueryUnload() {
+void MainWindow::stopForClose() {
     view_.abandonMessages();
     engine_.requestCloseStop();
 }

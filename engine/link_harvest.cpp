@@ -2,6 +2,7 @@
 // any case, on any tag, in scripts and comments alike, gives one link. Each distinct page it
 // resolves to goes once into the page list; then the crawl downloads them.
 
+#include "ascii.h"
 #include "html_entities.h"
 #include "link_resolver.h"
 #include "link_value_reader.h"
@@ -25,18 +26,18 @@ bool isHrefAttribute(std::string_view text, std::size_t equals) {
         return false;
     }
     return std::equal(kName.begin(), kName.end(), text.begin() + static_cast<std::ptrdiff_t>(equals - kName.size()),
-                      [](char expected, char actual) { return (actual | 0x20) == expected; });
+                      [](char expected, char actual) { return ascii::toLower(actual) == expected; });
 }
 
 } // namespace
 
-void ScanEngine::ScanOfSubPage() {
-    ctx_.PageCount = 0;
-    ctx_.MailCount.assign(1, '0');
+void ScanEngine::harvestLinks() {
+    ctx_.pageCount = 0;
+    ctx_.mailCount = 0;
     view_.setStatus(texts::kScanningSubPages);
 
-    const std::string_view text = *ctx_.PageHtml;
-    const LinkResolver resolver(ctx_.CurrentUrl);
+    const std::string_view text = *ctx_.pageText;
+    const LinkResolver resolver(ctx_.currentAddress);
     LinkValueReader reader(text);
     std::size_t equals = text.find('=');
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
@@ -56,18 +57,17 @@ void ScanEngine::ScanOfSubPage() {
             if (!page) {
                 continue; // not a page, or too long to be a whole address
             }
-            ctx_.WorkText = std::move(*page);
-            if (view_.listContains(ResultList::Pages, ctx_.WorkText)) {
-                view_.setPageCounter(withText(texts::kDuplicatePagePrefix, ctx_.WorkText));
+            if (ctx_.results.addPage(*page)) {
+                view_.appendPage(*page);
+                ++ctx_.pageCount;
             } else {
-                view_.appendToList(ResultList::Pages, ctx_.WorkText);
-                ++ctx_.PageCount;
+                view_.setPageCounter(withText(texts::kDuplicatePagePrefix, *page));
             }
-            view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, ctx_.PageCount));
+            view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, ctx_.pageCount));
         }
     }
     view_.setStatus(texts::kHandOverToCrawl);
-    ScanOfUrl();
+    crawlPages();
 }
 
 } // namespace lumeno

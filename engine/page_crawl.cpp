@@ -21,41 +21,48 @@ std::int64_t percentDone(std::size_t index, std::size_t count) {
 
 } // namespace
 
-void ScanEngine::ScanOfUrl() {
-    const std::size_t count = view_.listCount(ResultList::Pages);
+void ScanEngine::crawlPages() {
+    const TextList& pages = ctx_.results.pages().texts();
+    const std::size_t count = pages.size();
+    // Pages download ahead of the walk, several at a time; they are presented here one by one, in
+    // list order, as if each were fetched when its turn came.
+    const auto downloads = count > 0 ? fetch_.fetchInOrder(pages, ctx_.stopRequested) : nullptr;
     for (std::size_t index = 0; index < count; ++index) {
-        // A stop shows as the disabled button: an analysis may already have cleared StopFlag.
-        if (!view_.cmdScanEnabled()) {
+        // An analysis may already have honoured and cleared the stop request; the run state remembers it.
+        if (stopAskedFor()) {
             break;
         }
-        ctx_.CurrentUrl = view_.listItem(ResultList::Pages, index);
+        ctx_.currentAddress = pages.at(index);
         std::string status(texts::kCrawlProgressPrefix);
         appendShownNumber(status, percentDone(index, count));
         status += texts::kCrawlProgressInfix;
-        status += ctx_.CurrentUrl;
+        status += ctx_.currentAddress;
         view_.setStatus(status);
 
-        ctx_.PageHtml = std::make_shared<const std::string>();
-        std::string failure;
+        ctx_.pageText = std::make_shared<const std::string>();
+        CrawledPage crawled;
         try {
-            ctx_.PageHtml = std::make_shared<const std::string>(fetch_.fetch(ctx_.CurrentUrl, ctx_.StopFlag).text);
+            crawled = downloads->next();
         } catch (const FetchCancelled&) {
             break; // the user stopped the task during this download
-        } catch (const std::exception& error) {
-            failure = error.what();
         }
-        view_.setPageSource(ctx_.PageHtml);
-        if (ctx_.PageHtml->empty()) {
-            view_.setStatus(withText(texts::kCrawlPageFailurePrefix, failure));
+        if (crawled.outcome == CrawledPage::Outcome::Page) {
+            ctx_.pageText = std::make_shared<const std::string>(std::move(crawled.page.text));
+        }
+        view_.setPageSource(ctx_.pageText);
+        if (crawled.outcome == CrawledPage::Outcome::NotAPage) {
+            continue; // an image or a download: nothing to scan, and nothing went wrong
+        }
+        if (ctx_.pageText->empty()) {
+            view_.setStatus(withText(texts::kCrawlPageFailurePrefix, crawled.failure));
             continue;
         }
         try {
-            ScanOfCurPage(*ctx_.PageHtml);
+            scanPageForAddresses(*ctx_.pageText, ctx_.currentAddress);
         } catch (const std::exception&) {
             // A failure ends this page's analysis only; what it listed stays.
         }
     }
-    returnToIdle();
     view_.setStatus(texts::kTaskFinished);
 }
 
