@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace lumeno {
 namespace {
@@ -23,6 +24,11 @@ std::int64_t percentDone(std::size_t index, std::size_t count) {
 
 void ScanEngine::ScanOfUrl() {
     const std::size_t count = view_.listCount(ResultList::Pages);
+    TextList addresses;
+    for (std::size_t index = 0; index < count; ++index) {
+        addresses.append(view_.listItem(ResultList::Pages, index));
+    }
+    const auto pages = fetch_.fetchInOrder(addresses, ctx_.StopFlag);
     for (std::size_t index = 0; index < count; ++index) {
         // A stop shows as the disabled button: an analysis may already have cleared StopFlag.
         if (!view_.cmdScanEnabled()) {
@@ -38,7 +44,9 @@ void ScanEngine::ScanOfUrl() {
         ctx_.PageHtml = std::make_shared<const std::string>();
         std::string failure;
         try {
-            ctx_.PageHtml = std::make_shared<const std::string>(fetch_.fetch(ctx_.CurrentUrl, ctx_.StopFlag).text);
+            CrawledPage crawled = pages->next();
+            failure = crawled.failure;
+            ctx_.PageHtml = std::make_shared<const std::string>(std::move(crawled.page.text));
         } catch (const FetchCancelled&) {
             break; // the user stopped the task during this download
         } catch (const std::exception& error) {
