@@ -81,8 +81,8 @@ void OrderedCrawl::startWhatMay() {
         DownloadLease download = loop_.lease();
         download->begin(address, true);
         loop_.start(*download);
-        ++running_;
         ++runningPerHost_[host];
+        running_.push_back(nextToHand_ + window_.size());
         window_.push_back(Slot{std::move(host), std::move(download), std::nullopt});
     }
 }
@@ -94,19 +94,20 @@ bool OrderedCrawl::mayStartAnother(const std::string& host) const {
         return true; // the page the reader waits for, however large the ones before it were
     }
     std::size_t heldBytes = waitingBytes_;
-    for (const Slot& slot : window_) {
-        if (slot.download) {
-            heldBytes += slot.download->bodyBytes();
-        }
+    for (const std::size_t position : running_) {
+        heldBytes += window_[position - nextToHand_].download->bodyBytes();
     }
     const auto perHost = runningPerHost_.find(host);
-    return running_ < kMaxRequests && (perHost == runningPerHost_.end() || perHost->second < kMaxRequestsPerHost) &&
+    return running_.size() < static_cast<std::size_t>(kMaxRequests) &&
+           (perHost == runningPerHost_.end() || perHost->second < kMaxRequestsPerHost) &&
            heldBytes < loop_.options().crawlBufferBytes;
 }
 
 void OrderedCrawl::collectFinished() {
-    for (Slot& slot : window_) {
-        if (!slot.download || !slot.download->finished()) {
+    for (std::size_t i = 0; i < running_.size();) {
+        Slot& slot = slotAt(running_[i]);
+        if (!slot.download->finished()) {
+            ++i;
             continue;
         }
         CrawledPage crawled;
@@ -123,10 +124,10 @@ void OrderedCrawl::collectFinished() {
         waitingBytes_ += crawled.page.text.size();
         slot.page = std::move(crawled);
         slot.download.reset();
-        --running_;
         if (--runningPerHost_[slot.host] == 0) {
             runningPerHost_.erase(slot.host);
         }
+        running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
@@ -134,7 +135,7 @@ void OrderedCrawl::collectFinished() {
 void OrderedCrawl::throwIfCancelled() {
     if (cancel_) {
         window_.clear();
-        running_ = 0;
+        running_.clear();
         runningPerHost_.clear();
         waitingBytes_ = 0;
         throw FetchCancelled();

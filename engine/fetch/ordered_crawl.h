@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumeno {
 
@@ -35,6 +36,7 @@ private:
 
     void startWhatMay();
     bool mayStartAnother(const std::string& host) const;
+    Slot& slotAt(std::size_t position) { return window_[position - nextToHand_]; }
     void collectFinished();
     void throwIfCancelled();
 
@@ -44,8 +46,9 @@ private:
     // The pages from `nextToHand_` on that have been requested, in list order.
     std::deque<Slot> window_;
     std::size_t nextToHand_ = 0;
+    // List positions of the pages still downloading: a few, however far the window reaches.
+    std::vector<std::size_t> running_;
     std::map<std::string, int> runningPerHost_;
-    int running_ = 0;
     std::size_t waitingBytes_ = 0;
 };
 

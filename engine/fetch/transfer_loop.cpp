@@ -39,10 +39,11 @@ void TransferLoop::start(PageDownload& download) {
 void TransferLoop::work() {
     multi_.perform();
     while (const auto finished = multi_.nextFinished()) {
-        PageDownload* download = nullptr;
-        curl_easy_getinfo(finished->easy, CURLINFO_PRIVATE, &download);
-        detach(*download);
-        download->markFinished(finished->result);
+        void* owner = nullptr;
+        curl_easy_getinfo(finished->easy, CURLINFO_PRIVATE, &owner);
+        auto& download = *static_cast<PageDownload*>(owner);
+        detach(download);
+        download.markFinished(finished->result);
     }
     const auto now = StallWatch::Clock::now();
     for (std::size_t i = 0; i < running_.size();) {
