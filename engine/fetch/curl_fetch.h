@@ -1,20 +1,18 @@
 #pragma once
 
-#include "curl_handles.h"
 #include "fetch_options.h"
 #include "page_fetch.h"
-
-#include <array>
+#include "transfer_loop.h"
 
 namespace lumeno {
 
-class PageTransfer;
-
 // The page fetch over libcurl: http and https only (redirects included, at most 10), every content
-// encoding libcurl knows, the limits of FetchOptions, and the body decoded to UTF-8.
+// encoding libcurl knows, the limits of FetchOptions, and the body decoded to UTF-8. A crawl
+// downloads ahead (OrderedCrawl) and skips what announces itself as no page.
 //
-// Keeps one easy handle and its multi handle for its whole life, so that consecutive pages on one
-// host share a connection. Used by one thread at a time; only `cancel` may change from another.
+// Keeps one multi handle and a few easy handles for its whole life, so that pages on one host share
+// connections. Used by one thread at a time; only `cancel` and wake() may come from another. A
+// sequence from fetchInOrder must end before this object does.
 class CurlFetch : public PageFetch {
 public:
     CurlFetch()
@@ -27,17 +25,11 @@ public:
     ~CurlFetch() override = default;
 
     FetchedPage fetch(const std::string& address, const std::atomic<bool>& cancel) override;
+    std::unique_ptr<PageSequence> fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) override;
+    void wake() noexcept override { loop_.wake(); }
 
 private:
-    // Drives the transfer to its end; throws FetchCancelled or the stall failure on the way.
-    CURLcode runTransfer(const PageTransfer& transfer, const std::atomic<bool>& cancel);
-    std::string describeCurlFailure(CURLcode result) const;
-
-    FetchOptions options_;
-    curl::Easy easy_;
-    curl::Multi multi_;
-    // libcurl writes the detail of a failure here; it must stay at one address while the handle lives.
-    std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
+    TransferLoop loop_;
 };
 
 } // namespace lumeno

@@ -18,12 +18,6 @@ void initialiseOnce() {
     }
 }
 
-void checkMulti(CURLMcode code) {
-    if (code != CURLM_OK) {
-        throw FetchError(std::string("libcurl: ") + curl_multi_strerror(code));
-    }
-}
-
 } // namespace
 
 Easy::Easy() {
@@ -48,35 +42,41 @@ Multi::Multi() {
     }
 }
 
-int Multi::perform() {
+void Multi::check(CURLMcode code) {
+    if (code != CURLM_OK) {
+        throw FetchError(std::string("libcurl: ") + curl_multi_strerror(code));
+    }
+}
+
+void Multi::add(const Easy& easy) {
+    check(curl_multi_add_handle(handle_.get(), easy.get()));
+}
+
+void Multi::remove(const Easy& easy) noexcept {
+    curl_multi_remove_handle(handle_.get(), easy.get());
+}
+
+void Multi::perform() {
     int running = 0;
-    checkMulti(curl_multi_perform(handle_.get(), &running));
-    return running;
+    check(curl_multi_perform(handle_.get(), &running));
 }
 
 void Multi::poll(int timeoutMs) {
-    checkMulti(curl_multi_poll(handle_.get(), nullptr, 0, timeoutMs, nullptr));
+    check(curl_multi_poll(handle_.get(), nullptr, 0, timeoutMs, nullptr));
 }
 
-CURLcode Multi::finishedResult() {
-    CURLcode result = CURLE_OK;
+void Multi::wakeup() noexcept {
+    curl_multi_wakeup(handle_.get());
+}
+
+std::optional<Multi::Finished> Multi::nextFinished() noexcept {
     int queued = 0;
     while (const CURLMsg* message = curl_multi_info_read(handle_.get(), &queued)) {
         if (message->msg == CURLMSG_DONE) {
-            result = message->data.result;
+            return Finished{message->easy_handle, message->data.result};
         }
     }
-    return result;
-}
-
-Attachment::Attachment(Multi& multi, Easy& easy)
-    : multi_(multi)
-    , easy_(easy) {
-    checkMulti(curl_multi_add_handle(multi_.get(), easy_.get()));
-}
-
-Attachment::~Attachment() {
-    curl_multi_remove_handle(multi_.get(), easy_.get());
+    return std::nullopt;
 }
 
 } // namespace lumeno::curl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <curl/curl.h>
 
@@ -35,42 +36,42 @@ private:
     std::unique_ptr<CURL, Cleanup> handle_;
 };
 
-// One multi handle, owned. It holds the connection cache, so it lives as long as the easy handle
-// it drives: consecutive pages on one host then share a connection.
+// One multi handle, owned. It holds the connection cache, so connections outlive the transfers
+// that opened them: later pages on a host reuse them, whichever easy handle asks.
 class Multi {
 public:
     Multi();
 
     CURLM* get() const noexcept { return handle_.get(); }
 
-    // Does whatever work is ready; returns the number of transfers still running.
-    int perform();
-    // Waits until a socket is ready or `timeoutMs` has passed.
+    template <typename Value> void setOption(CURLMoption option, Value value) {
+        check(curl_multi_setopt(handle_.get(), option, value));
+    }
+
+    void add(const Easy& easy);
+    // Aborts the transfer if it is still running; its connection is closed rather than reused.
+    void remove(const Easy& easy) noexcept;
+    // Does whatever work is ready.
+    void perform();
+    // Waits until a socket is ready, `timeoutMs` has passed, or wakeup() is called.
     void poll(int timeoutMs);
-    // The result of the transfer that has just finished.
-    CURLcode finishedResult();
+    // Any thread: ends the current or next poll() at once.
+    void wakeup() noexcept;
+
+    struct Finished {
+        CURL* easy;
+        CURLcode result;
+    };
+    // A transfer that has ended since the last call, if any.
+    std::optional<Finished> nextFinished() noexcept;
 
 private:
+    static void check(CURLMcode code);
+
     struct Cleanup {
         void operator()(CURLM* handle) const noexcept { curl_multi_cleanup(handle); }
     };
     std::unique_ptr<CURLM, Cleanup> handle_;
-};
-
-// Attaches an easy handle to a multi handle for one transfer. Detaching on every way out, a cancel
-// included, aborts a transfer still in progress and frees the handle for the next one.
-class Attachment {
-public:
-    Attachment(Multi& multi, Easy& easy);
-    ~Attachment();
-    Attachment(const Attachment&) = delete;
-    Attachment& operator=(const Attachment&) = delete;
-    Attachment(Attachment&&) = delete;
-    Attachment& operator=(Attachment&&) = delete;
-
-private:
-    Multi& multi_;
-    Easy& easy_;
 };
 
 } // namespace lumeno::curl

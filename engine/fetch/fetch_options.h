@@ -16,6 +16,9 @@ struct FetchOptions {
     // The largest page accepted, counted after content decoding so that a small compressed body
     // cannot grow into gigabytes in memory.
     std::size_t maxPageBytes = std::size_t{64} << 20U;
+    // How much a crawl may hold of the pages it has downloaded ahead of the reader; past it no new
+    // request starts until the reader has taken a page.
+    std::size_t crawlBufferBytes = std::size_t{128} << 20U;
 };
 
 } // namespace lumeno

@@ -1,7 +1,8 @@
 #include "page_transfer.h"
 
-#include <algorithm>
-#include <charconv>
+#include "ascii.h"
+#include "not_a_page.h"
+
 #include <string_view>
 
 namespace lumeno {
@@ -11,32 +12,23 @@ namespace {
 // libcurl aborts a transfer when a callback returns fewer bytes than it was handed.
 constexpr std::size_t kAbort = 0;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 } // namespace
 
 std::size_t PageTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) noexcept {
     auto& transfer = *static_cast<PageTransfer*>(self);
     const std::size_t length = size * count;
     try {
-        transfer.appendBody(data, length);
+        if (!transfer.headersRead_) {
+            transfer.readFinalHeaders();
+        }
+        if (!transfer.skippedAsNotAPage_ && !transfer.capReached_) {
+            transfer.appendBody(data, length);
+        }
     } catch (...) {
         transfer.callbackFailure_ = std::current_exception();
         return kAbort;
     }
-    return transfer.capReached_ ? kAbort : length;
+    return transfer.capReached_ || transfer.skippedAsNotAPage_ ? kAbort : length;
 }
 
 std::size_t PageTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) noexcept {
@@ -66,22 +58,30 @@ void PageTransfer::appendBody(const char* data, std::size_t length) {
     body_.append(data, length);
 }
 
-// A page announced with its length is received into one buffer of that size (up to the cap), not
-// into one that doubles its way there: a 64 MiB page would otherwise be copied several times over
-// and touch twice its size. A compressed body announces less than it decodes to; it grows from there.
-void PageTransfer::reserveForContentLength(std::string_view line) {
-    constexpr std::string_view kName = "content-length:";
-    const bool named = line.size() > kName.size() &&
-                       std::equal(kName.begin(), kName.end(), line.begin(),
-                                  [](char expected, char actual) { return (actual | 0x20) == expected; });
-    if (!named) {
+// libcurl skips the bodies of the redirects it follows, so the first body bytes belong to the final
+// response, whose headers are all in by then.
+void PageTransfer::readFinalHeaders() {
+    headersRead_ = true;
+    if (skipNonPages_ && easy_->info<long>(CURLINFO_RESPONSE_CODE) < 400) {
+        const char* contentType = easy_->info<const char*>(CURLINFO_CONTENT_TYPE);
+        if (contentType != nullptr && isNotAPage(contentType)) {
+            skippedAsNotAPage_ = true;
+            return;
+        }
+    }
+    // A body announced over the cap is refused before any of it is kept. Not with libcurl's
+    // CURLOPT_MAXFILESIZE: that fires at the Content-Length line, before a later Content-Type could
+    // say that the response is no page at all.
+    const auto announced = easy_->info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
+    if (announced > 0 && static_cast<std::size_t>(announced) > maxBodyBytes_) {
+        capReached_ = true;
         return;
     }
-    const std::string_view value = trimmed(line.substr(kName.size()));
-    std::size_t announced = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), announced);
-    if (error == std::errc() && end == value.data() + value.size()) {
-        body_.reserve(std::min(announced, maxBodyBytes_));
+    // A page announced with its length is received into one buffer of that size, not into one that
+    // doubles its way there: a 64 MiB page would otherwise be copied several times over and touch
+    // twice its size. A compressed body announces less than it decodes to; it grows from there.
+    if (announced > 0) {
+        body_.reserve(static_cast<std::size_t>(announced));
     }
 }
 
@@ -91,15 +91,14 @@ void PageTransfer::reserveForContentLength(std::string_view line) {
 void PageTransfer::readHeaderLine(const char* data, std::size_t length) {
     receivedBytes_ += length;
     const std::string_view line(data, length);
-    reserveForContentLength(line);
     if (!line.starts_with("HTTP/")) {
         return;
     }
     // "HTTP/1.1 404 Not Found": the phrase follows the second space.
     const auto codeStart = line.find(' ');
     const auto phraseStart = codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
-    reasonPhrase_ =
-        phraseStart == std::string_view::npos ? std::string() : std::string(trimmed(line.substr(phraseStart)));
+    reasonPhrase_ = phraseStart == std::string_view::npos ? std::string()
+                                                          : std::string(ascii::trimmedSpaces(line.substr(phraseStart)));
 }
 
 } // namespace lumeno

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "curl_handles.h"
+
 #include <cstddef>
 #include <exception>
 #include <string>
-#include <string_view>
 
 namespace lumeno {
 
@@ -13,8 +14,12 @@ namespace lumeno {
 // cleanly and the caller rethrows the exception afterwards.
 class PageTransfer {
 public:
-    explicit PageTransfer(std::size_t maxBodyBytes)
-        : maxBodyBytes_(maxBodyBytes) {}
+    // `easy` runs the transfer; it is asked about the final response once its headers are in. With
+    // `skipNonPages`, a successful response announced as no page (isNotAPage) is abandoned there.
+    PageTransfer(const curl::Easy& easy, std::size_t maxBodyBytes, bool skipNonPages)
+        : easy_(&easy)
+        , maxBodyBytes_(maxBodyBytes)
+        , skipNonPages_(skipNonPages) {}
 
     // CURLOPT_WRITEFUNCTION with this object as CURLOPT_WRITEDATA.
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) noexcept;
@@ -23,23 +28,30 @@ public:
 
     // The body, handed over: the transfer keeps none of it.
     std::string takeBody() { return std::move(body_); }
+    std::size_t bodyBytes() const { return body_.size(); }
     const std::string& reasonPhrase() const { return reasonPhrase_; }
     std::size_t receivedBytes() const { return receivedBytes_; }
     // The body grew past the cap and the transfer was aborted for it.
     bool capReached() const { return capReached_; }
+    // The response was abandoned after its headers because it announced no page.
+    bool skippedAsNotAPage() const { return skippedAsNotAPage_; }
     // Rethrows what a callback caught, if anything.
     void rethrowCallbackFailure() const;
 
 private:
     void appendBody(const char* data, std::size_t length);
+    void readFinalHeaders();
     void readHeaderLine(const char* data, std::size_t length);
-    void reserveForContentLength(std::string_view line);
 
+    const curl::Easy* easy_;
     std::size_t maxBodyBytes_;
+    bool skipNonPages_;
     std::string body_;
     std::string reasonPhrase_;
     std::size_t receivedBytes_ = 0;
+    bool headersRead_ = false;
     bool capReached_ = false;
+    bool skippedAsNotAPage_ = false;
     std::exception_ptr callbackFailure_;
 };
 

@@ -37,7 +37,7 @@ std::string TestServer::url(std::string_view path) const {
 }
 
 void serveStalled(httplib::Response& response, const std::string& first) {
-    response.set_chunked_content_provider("application/octet-stream",
+    response.set_chunked_content_provider("text/html",
                                           [first](std::size_t offset, httplib::DataSink& sink) {
                                               if (offset == 0) {
                                                   sink.write(first.data(), first.size());

@@ -1,5 +1,6 @@
 #include "task_harness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -55,7 +56,10 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
 
     EXPECT_EQ(task.view.pages.items(),
               (Lines{site.url("/p0.html"), site.url("/missing.html"), unreachable, site.url("/p1.html")}));
-    EXPECT_EQ(site.paths(), (Lines{"/", "/p0.html", "/missing.html", "/p1.html"}));
+    // Each listed page once; they download side by side, so the server sees them in any order.
+    Lines paths = site.paths();
+    std::sort(paths.begin() + 1, paths.end());
+    EXPECT_EQ(paths, (Lines{"/", "/missing.html", "/p0.html", "/p1.html"}));
     EXPECT_EQ(task.view.mails.items(), (Lines{"first@pa.ge", "last@pa.ge"}));
     const Lines status = task.writes("status");
     const auto shown = [&](const std::string& text) {
@@ -79,14 +83,19 @@ TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
         s.Get(R"(/\w\.html)", [](const auto& req, auto& res) { html(res, " mail@" + req.path.substr(1) + " "); });
     });
     Task task;
+    std::size_t requestsAtTheStop = 0;
     task.onWrite = [&](const std::string& line) {
         if (line.starts_with("mail+\tmail@a.html")) {
             task.engine.toggleScan();
+            requestsAtTheStop = site.paths().size();
         }
     };
     task.view.address = site.url("/");
     task.engine.toggleScan();
-    EXPECT_EQ(site.paths(), (Lines{"/", "/a.html"}));
+    // Later pages may have been asked for ahead of their turn, but none after the stop, and nothing
+    // of them is listed.
+    EXPECT_EQ(site.paths().size(), requestsAtTheStop);
+    EXPECT_EQ(task.view.mails.items(), Lines{"mail@a.html"});
     EXPECT_EQ(task.writes("status").back(), "任务结束");
 }
 
@@ -115,11 +124,11 @@ std::chrono::steady_clock::duration stopDuringStall(Task& task, const std::strin
     stalled.get_future().wait();
     std::this_thread::sleep_for(200ms); // well inside the download
     const auto pressed = std::chrono::steady_clock::now();
+    const std::size_t askedAtTheStop = site.paths().size();
     EXPECT_TRUE(task.engine.requestStop());
     worker.join();
     const auto took = std::chrono::steady_clock::now() - pressed;
-    const Lines asked = subPages ? Lines{"/", "/slow.html"} : Lines{"/"};
-    EXPECT_EQ(site.paths(), asked) << "no later page is asked for";
+    EXPECT_EQ(site.paths().size(), askedAtTheStop) << "nothing is asked for after the stop";
     return took;
 }
 

@@ -1,0 +1,100 @@
+#include "page_download.h"
+
+#include "fetch_failures.h"
+#include "not_a_page.h"
+#include "page_decoding.h"
+
+#include <algorithm>
+
+namespace lumeno {
+
+namespace {
+
+constexpr const char* kWebProtocols = "http,https";
+constexpr long kMaxRedirects = 10;
+constexpr const char* kUserAgent = "lumeno-mailscan/1.0";
+
+} // namespace
+
+PageDownload::PageDownload(const FetchOptions& options)
+    : options_(options)
+    , transfer_(easy_, options.maxPageBytes, false)
+    , stallWatch_(options.stallTime, options.stallMinBytes, StallWatch::Clock::now()) {
+    // Pages decide where redirects lead: only the web protocols, so that no page can make the tool
+    // read a local file or speak another protocol.
+    easy_.setOption(CURLOPT_PROTOCOLS_STR, kWebProtocols);
+    easy_.setOption(CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);
+    easy_.setOption(CURLOPT_FOLLOWLOCATION, 1L);
+    easy_.setOption(CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Downloads run on a worker thread; signals belong to the process.
+    easy_.setOption(CURLOPT_NOSIGNAL, 1L);
+    // A cancel during a slow name lookup must not wait for the lookup: the lookup thread is left to
+    // finish and clean up on its own.
+    easy_.setOption(CURLOPT_QUICK_EXIT, 1L);
+    // Empty: offer every content encoding this libcurl can decode.
+    easy_.setOption(CURLOPT_ACCEPT_ENCODING, "");
+    easy_.setOption(CURLOPT_USERAGENT, kUserAgent);
+    easy_.setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+    easy_.setOption(CURLOPT_ERRORBUFFER, errorBuffer_.data());
+    easy_.setOption(CURLOPT_WRITEFUNCTION, &PageTransfer::onBody);
+    easy_.setOption(CURLOPT_HEADERFUNCTION, &PageTransfer::onHeader);
+    easy_.setOption(CURLOPT_WRITEDATA, &transfer_);
+    easy_.setOption(CURLOPT_HEADERDATA, &transfer_);
+    // The loop finds the download a finished transfer belongs to.
+    easy_.setOption(CURLOPT_PRIVATE, this);
+}
+
+void PageDownload::begin(const std::string& address, bool skipNonPages) {
+    easy_.setOption(CURLOPT_URL, address.c_str());
+    address_ = address;
+    skipNonPages_ = skipNonPages;
+    transfer_ = PageTransfer(easy_, options_.maxPageBytes, skipNonPages);
+    stallWatch_ = StallWatch(options_.stallTime, options_.stallMinBytes, StallWatch::Clock::now());
+    finished_ = false;
+    stalledOut_ = false;
+    result_ = CURLE_OK;
+}
+
+std::optional<FetchedPage> PageDownload::takePage() {
+    if (transfer_.skippedAsNotAPage()) {
+        return std::nullopt;
+    }
+    if (stalledOut_) {
+        throw FetchError(describeStall(options_));
+    }
+    transfer_.rethrowCallbackFailure();
+    if (transfer_.capReached()) {
+        throw FetchError(describeCapReached(options_.maxPageBytes));
+    }
+    if (result_ != CURLE_OK) {
+        throw FetchError(describeCurlFailure(result_));
+    }
+    const auto status = easy_.info<long>(CURLINFO_RESPONSE_CODE);
+    if (status >= 400) {
+        throw FetchError(describeHttpStatus(status, transfer_.reasonPhrase()));
+    }
+    const auto* contentType = easy_.info<const char*>(CURLINFO_CONTENT_TYPE);
+    // A response with no body never reached the check after its headers.
+    if (skipNonPages_ && contentType != nullptr && isNotAPage(contentType)) {
+        return std::nullopt;
+    }
+    const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
+    return FetchedPage{decodePage(transfer_.takeBody(), contentType != nullptr ? contentType : ""),
+                       servedFrom != nullptr ? servedFrom : address_};
+}
+
+std::string PageDownload::describeCurlFailure(CURLcode result) const {
+    std::string text(errorBuffer_.data());
+    if (text.empty()) {
+        text = curl_easy_strerror(result);
+    }
+    // One line for the status bar, whatever libcurl's message holds.
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace lumeno

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "curl_handles.h"
+#include "fetch_options.h"
+#include "page_fetch.h"
+#include "page_transfer.h"
+#include "stall_watch.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace lumeno {
+
+// One easy handle with every rule a download follows (http and https only, redirects included, at
+// most 10; the connect time-out; the size cap; the stall rule), reused for page after page. A
+// TransferLoop runs it; this class says what became of it.
+class PageDownload {
+public:
+    explicit PageDownload(const FetchOptions& options);
+    PageDownload(const PageDownload&) = delete;
+    PageDownload& operator=(const PageDownload&) = delete;
+    PageDownload(PageDownload&&) = delete;
+    PageDownload& operator=(PageDownload&&) = delete;
+    ~PageDownload() = default;
+
+    // Prepares the download of `address`. With `skipNonPages` a response announced as an image, an
+    // archive or the like is abandoned after its headers (see isNotAPage).
+    void begin(const std::string& address, bool skipNonPages);
+
+    const curl::Easy& easy() const { return easy_; }
+    // Bytes of the page held so far: what a crawl counts against its buffer bound.
+    std::size_t bodyBytes() const { return transfer_.bodyBytes(); }
+    bool stalled(StallWatch::Clock::time_point now) { return stallWatch_.stalled(now, transfer_.receivedBytes()); }
+
+    // Called by the loop when libcurl has ended the transfer with `result`, or when the loop has
+    // ended it for a stall.
+    void markFinished(CURLcode result) {
+        finished_ = true;
+        result_ = result;
+    }
+    void markStalled() {
+        finished_ = true;
+        stalledOut_ = true;
+    }
+    bool finished() const { return finished_; }
+
+    // Once finished: the page, or nothing when it was abandoned as no page. Throws FetchError with
+    // the one-line description of a failure.
+    std::optional<FetchedPage> takePage();
+
+private:
+    std::string describeCurlFailure(CURLcode result) const;
+
+    const FetchOptions& options_;
+    curl::Easy easy_;
+    PageTransfer transfer_;
+    StallWatch stallWatch_;
+    std::string address_;
+    bool skipNonPages_ = false;
+    bool finished_ = false;
+    bool stalledOut_ = false;
+    CURLcode result_ = CURLE_OK;
+    // libcurl writes the detail of a failure here; it must stay at one address while the handle lives.
+    std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
+};
+
+} // namespace lumeno
