@@ -20,6 +20,10 @@ constexpr bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+constexpr bool isAlphanumeric(char c) {
+    return isAlpha(c) || isDigit(c);
+}
+
 constexpr bool isHexDigit(char c) {
     return isDigit(c) || (toLower(c) >= 'a' && toLower(c) <= 'f');
 }
