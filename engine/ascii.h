@@ -28,6 +28,11 @@ constexpr bool isHexDigit(char c) {
     return isDigit(c) || (toLower(c) >= 'a' && toLower(c) <= 'f');
 }
 
+// The value of a hex digit, in either case; the caller has checked that `c` is one.
+constexpr int hexDigitValue(char c) {
+    return isDigit(c) ? c - '0' : toLower(c) - 'a' + 10;
+}
+
 // Space, tab, CR, LF and FF: HTML's white space.
 constexpr bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';

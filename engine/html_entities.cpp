@@ -52,8 +52,7 @@ std::size_t appendNumeric(std::string& out, std::string_view rest) {
     const std::size_t firstDigit = at;
     char32_t number = 0;
     for (; at < rest.size() && (hex ? ascii::isHexDigit(rest[at]) : ascii::isDigit(rest[at])); ++at) {
-        const char c = ascii::toLower(rest[at]);
-        const char32_t digit = ascii::isDigit(c) ? static_cast<char32_t>(c - '0') : static_cast<char32_t>(c - 'a' + 10);
+        const auto digit = static_cast<char32_t>(ascii::hexDigitValue(rest[at]));
         // Past U+10FFFF the value no longer matters; holding it there keeps it from wrapping round.
         number = std::min<char32_t>(number * (hex ? 16 : 10) + digit, 0x110000);
     }
