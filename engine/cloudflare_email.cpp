@@ -36,9 +36,12 @@ std::optional<Encoded> attributeValue(std::string_view page, std::size_t from, L
     return Encoded{begin, begin + value->size()};
 }
 
-// The hex digits of the link fragment that starts at `from`.
+// The fragment of the link that starts at `from`: up to a quote, white space or a tag's end, which
+// cannot stand in a link.
 Encoded linkFragment(std::string_view page, std::size_t from) {
-    const auto end = std::find_if_not(page.begin() + static_cast<std::ptrdiff_t>(from), page.end(), ascii::isHexDigit);
+    const auto end = std::find_if(page.begin() + static_cast<std::ptrdiff_t>(from), page.end(), [](char c) {
+        return c == '"' || c == '\'' || c == '<' || c == '>' || ascii::isSpace(c);
+    });
     return {from, static_cast<std::size_t>(end - page.begin())};
 }
 
