@@ -66,6 +66,11 @@ private:
     // A check point of the harvest and analysis loops: true when a stop was asked for, which it
     // then honours (caption "开始扫描", StopFlag false); the caller leaves its procedure.
     bool stopHonoured();
+    // What an address walk writes: the counter line after every candidate (and the duplicate line
+    // of an address listed already), or only the lines of addresses new to the list.
+    enum class WalkWrites { EveryCandidate, NewAddressesOnly };
+    // The address walk over `text`, appending new addresses; false when it honoured a stop.
+    bool walkForAddresses(std::string_view text, WalkWrites writes);
 
     ScanView& view_;
     PageFetch& fetch_;

@@ -7,8 +7,11 @@
 // marker position can start a candidate. The stop request and the marker box are read at every
 // check point, one per slice of the text; a marker typed by the user thus takes effect at most one
 // slice later, which no user can tell from the walk having been that much further along.
+//
+// A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads it.
 
 #include "address_chars.h"
+#include "decoded_page.h"
 #include "scan_engine.h"
 #include "scan_texts.h"
 #include "shown_value.h"
@@ -73,14 +76,25 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
 } // namespace
 
 void ScanEngine::ScanOfCurPage(std::string_view GetCurHtml) {
-    const std::string_view text = GetCurHtml;
     view_.setStatus(texts::kAnalysing);
+    if (!walkForAddresses(GetCurHtml, WalkWrites::EveryCandidate)) {
+        return;
+    }
+    // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
+    // already and are passed over without a word.
+    if (const auto decoded = decodedPage(GetCurHtml);
+        decoded && !walkForAddresses(*decoded, WalkWrites::NewAddressesOnly)) {
+        return;
+    }
+    view_.setStatus(texts::kAnalysisDone);
+}
 
+bool ScanEngine::walkForAddresses(std::string_view text, WalkWrites writes) {
     std::string counterLine; // one buffer for the counter texts of every candidate
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
-            return;
+            return false;
         }
         const std::string marker = view_.markerText();
         if (!utf8::isSingleCharacter(marker)) {
@@ -100,19 +114,24 @@ void ScanEngine::ScanOfCurPage(std::string_view GetCurHtml) {
             if (verdict == Verdict::Accepted) {
                 ctx_.WorkText.assign(text.substr(found.begin, found.end - found.begin));
                 if (view_.listContains(ResultList::Mails, ctx_.WorkText)) {
+                    if (writes == WalkWrites::NewAddressesOnly) {
+                        continue;
+                    }
                     counterLine.assign(texts::kDuplicateMailPrefix).append(ctx_.WorkText);
                     view_.setMailCounter(counterLine);
                 } else {
                     view_.appendToList(ResultList::Mails, ctx_.WorkText);
                     incrementDecimalText(ctx_.MailCount);
                 }
+            } else if (writes == WalkWrites::NewAddressesOnly) {
+                continue;
             }
             counterLine.assign(texts::kMailsFoundPrefix);
             appendShownDecimalText(counterLine, ctx_.MailCount);
             view_.setMailCounter(counterLine);
         }
     }
-    view_.setStatus(texts::kAnalysisDone);
+    return true;
 }
 
 } // namespace lumeno
