@@ -7,8 +7,11 @@
 // marker position can start a candidate. The stop request and the marker box are read at every
 // check point, one per slice of the text; a marker typed by the user thus takes effect at most one
 // slice later, which no user can tell from the walk having been that much further along.
+//
+// A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads it.
 
 #include "address_chars.h"
+#include "decoded_page.h"
 #include "scan_engine.h"
 #include "scan_texts.h"
 #include "shown_value.h"
@@ -74,12 +77,24 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
 
 void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pageAddress) {
     view_.setStatus(texts::kAnalysing);
+    if (!walkForAddresses(text, pageAddress, WalkWrites::EveryCandidate)) {
+        return;
+    }
+    // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
+    // already and are passed over without a word.
+    if (const auto decoded = decodedPage(text);
+        decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly)) {
+        return;
+    }
+    view_.setStatus(texts::kAnalysisDone);
+}
 
+bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes) {
     std::string counterLine; // one buffer for the counter texts of every candidate
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
-            return;
+            return false;
         }
         const std::string marker = view_.markerText();
         if (!utf8::isSingleCharacter(marker)) {
@@ -101,17 +116,21 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
                 if (ctx_.results.addMail(mail, pageAddress)) {
                     view_.appendMail(mail, pageAddress);
                     ++ctx_.mailCount;
+                } else if (writes == WalkWrites::NewAddressesOnly) {
+                    continue;
                 } else {
                     counterLine.assign(texts::kDuplicateMailPrefix).append(mail);
                     view_.setMailCounter(counterLine);
                 }
+            } else if (writes == WalkWrites::NewAddressesOnly) {
+                continue;
             }
             counterLine.assign(texts::kMailsFoundPrefix);
             appendShownNumber(counterLine, ctx_.mailCount);
             view_.setMailCounter(counterLine);
         }
     }
-    view_.setStatus(texts::kAnalysisDone);
+    return true;
 }
 
 } // namespace lumeno

@@ -20,8 +20,17 @@ constexpr bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+constexpr bool isAlphanumeric(char c) {
+    return isAlpha(c) || isDigit(c);
+}
+
 constexpr bool isHexDigit(char c) {
     return isDigit(c) || (toLower(c) >= 'a' && toLower(c) <= 'f');
+}
+
+// The value of a hex digit, in either case; the caller has checked that `c` is one.
+constexpr int hexDigitValue(char c) {
+    return isDigit(c) ? c - '0' : toLower(c) - 'a' + 10;
 }
 
 // Space, tab, CR, LF and FF: HTML's white space.

@@ -1,87 +1,125 @@
 #include "html_entities.h"
 
+#include "ascii.h"
+#include "html_named_references.h"
+#include "utf8.h"
+
+#include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstdint>
-#include <utility>
+#include <cstddef>
+#include <optional>
 
 namespace lumeno {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kNamed{{
-    {"amp", "&"},
-    {"quot", "\""},
-    {"lt", "<"},
-    {"gt", ">"},
-    {"apos", "'"},
-    {"nbsp", "\u00A0"},
-}};
+constexpr std::size_t kLongestName = 32; // "CounterClockwiseContourIntegral;"
+constexpr std::size_t kLongestLegacyName = 6;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
 
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    const bool valid = codePoint != 0 && codePoint <= 0x10FFFF && (codePoint < 0xD800 || codePoint > 0xDFFF);
-    if (!valid) {
-        codePoint = 0xFFFD;
+// What HTML shows for a numeric reference to U+0080..U+009F: the Windows-1252 character of that
+// byte, as pages written in that charset meant it; 0 where Windows-1252 has none and the code point stays.
+constexpr std::array<char32_t, 32> kC1Characters{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char32_t characterForNumber(char32_t number) {
+    if (number == 0 || number > 0x10FFFF || (number >= 0xD800 && number <= 0xDFFF)) {
+        return kReplacementCharacter;
     }
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    if (number >= 0x80 && number <= 0x9F && kC1Characters.at(number - 0x80) != 0) {
+        return kC1Characters.at(number - 0x80);
     }
+    return number;
 }
 
-// Appends the character `name` (the text between "&" and ";") stands for; false when it is none.
-bool appendReference(std::string& out, std::string_view name) {
-    if (name.size() > 1 && name.front() == '#') {
-        const bool hex = name[1] == 'x' || name[1] == 'X';
-        const std::string_view digits = name.substr(hex ? 2 : 1);
-        std::uint32_t codePoint = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), codePoint, hex ? 16 : 10);
-        if (digits.empty() || end != digits.data() + digits.size()) {
-            return false;
-        }
-        appendUtf8(out, error == std::errc() ? codePoint : 0xFFFD);
-        return true;
+std::optional<std::string_view> namedCharacters(std::string_view name) {
+    const auto table = htmlNamedReferences();
+    const auto found = std::lower_bound(table.begin(), table.end(), name,
+                                        [](const NamedReference& entry, std::string_view n) { return entry.name < n; });
+    if (found == table.end() || found->name != name) {
+        return std::nullopt;
     }
-    for (const auto& [entity, character] : kNamed) {
-        if (name == entity) {
-            out += character;
-            return true;
+    return found->characters;
+}
+
+// A numeric reference at the start of `rest` (just after "&#"): appends its character and returns
+// the bytes it takes, or returns 0 when no digit follows.
+std::size_t appendNumeric(std::string& out, std::string_view rest) {
+    const bool hex = !rest.empty() && (rest.front() == 'x' || rest.front() == 'X');
+    std::size_t at = hex ? 1 : 0;
+    const std::size_t firstDigit = at;
+    char32_t number = 0;
+    for (; at < rest.size() && (hex ? ascii::isHexDigit(rest[at]) : ascii::isDigit(rest[at])); ++at) {
+        const auto digit = static_cast<char32_t>(ascii::hexDigitValue(rest[at]));
+        // Past U+10FFFF the value no longer matters; holding it there keeps it from wrapping round.
+        number = std::min<char32_t>(number * (hex ? 16 : 10) + digit, 0x110000);
+    }
+    if (at == firstDigit) {
+        return 0;
+    }
+    if (at < rest.size() && rest[at] == ';') {
+        ++at;
+    }
+    utf8::appendCodePoint(out, characterForNumber(number));
+    return at;
+}
+
+// A named reference at the start of `rest` (just after "&"): appends its characters and returns the
+// bytes it takes, or returns 0 when none stands there. The longest name wins, as in HTML.
+std::size_t appendNamed(std::string& out, std::string_view rest, ReferenceSite site) {
+    std::size_t run = 0;
+    while (run < rest.size() && run < kLongestName && ascii::isAlphanumeric(rest[run])) {
+        ++run;
+    }
+    // Names are letters and digits; only the legacy ones do without the ";" after them.
+    if (run < rest.size() && rest[run] == ';') {
+        if (const auto characters = namedCharacters(rest.substr(0, run + 1))) {
+            out += *characters;
+            return run + 1;
         }
     }
-    return false;
+    for (std::size_t length = std::min(run, kLongestLegacyName); length >= 2; --length) {
+        const auto characters = namedCharacters(rest.substr(0, length));
+        if (!characters) {
+            continue;
+        }
+        const bool continued = length < rest.size() && (ascii::isAlphanumeric(rest[length]) || rest[length] == '=');
+        if (site == ReferenceSite::AttributeValue && continued) {
+            return 0;
+        }
+        out += *characters;
+        return length;
+    }
+    return 0;
 }
 
 } // namespace
 
-std::string decodeCharacterReferences(std::string_view value) {
-    constexpr std::size_t kLongestName = 10; // "#x10FFFF" and a little room
+std::string decodeCharacterReferences(std::string_view text, ReferenceSite site) {
     std::string out;
-    out.reserve(value.size());
+    out.reserve(text.size());
     std::size_t i = 0;
-    while (i < value.size()) {
-        const std::size_t amp = value.find('&', i);
-        out.append(value.substr(i, amp - i));
+    while (i < text.size()) {
+        const std::size_t amp = text.find('&', i);
+        out.append(text.substr(i, amp - i));
         if (amp == std::string_view::npos) {
             break;
         }
-        const std::size_t semicolon = value.find(';', amp + 1);
-        if (semicolon != std::string_view::npos && semicolon - amp - 1 <= kLongestName &&
-            appendReference(out, value.substr(amp + 1, semicolon - amp - 1))) {
-            i = semicolon + 1;
+        const std::string_view rest = text.substr(amp + 1);
+        std::size_t taken = 0; // bytes of the reference after "&"
+        if (rest.starts_with('#')) {
+            const std::size_t numeric = appendNumeric(out, rest.substr(1));
+            taken = numeric == 0 ? 0 : numeric + 1;
         } else {
+            taken = appendNamed(out, rest, site);
+        }
+        if (taken == 0) {
             out += '&';
             i = amp + 1;
+        } else {
+            i = amp + 1 + taken;
         }
     }
     return out;

@@ -5,9 +5,18 @@
 
 namespace lumeno {
 
-// Decodes the character references of an HTML attribute value: the named ones an address may hold
-// (&amp; &quot; &lt; &gt; &apos; &nbsp;) and numeric ones (&#38; &#x26;). References need their
-// closing ";"; anything else stays as it stands.
-std::string decodeCharacterReferences(std::string_view value);
+// Where a text stands in a page, which decides one rule of HTML's: a legacy named reference
+// (one of the few old ones written without ";", such as "&copy") followed by a letter, a digit or
+// "=" is left alone inside an attribute value, so that a link such as "?a=1&copy=2" keeps its query.
+enum class ReferenceSite {
+    Text,
+    AttributeValue,
+};
+
+// Decodes the character references of `text` as HTML does: every named reference of HTML, with the
+// legacy forms without ";"; decimal and hexadecimal ones with or without ";" and with any number of
+// leading zeros, a number that names no character giving U+FFFD and one of the C1 controls the
+// Windows-1252 character browsers show for it. Anything that is no reference stays as it stands.
+std::string decodeCharacterReferences(std::string_view text, ReferenceSite site);
 
 } // namespace lumeno

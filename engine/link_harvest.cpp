@@ -53,7 +53,8 @@ void ScanEngine::harvestLinks() {
                 return;
             }
             const auto value = reader.valueAt(equals + 1);
-            const auto page = value ? resolver.resolve(decodeCharacterReferences(*value)) : std::nullopt;
+            const auto page = value ? resolver.resolve(decodeCharacterReferences(*value, ReferenceSite::AttributeValue))
+                                    : std::nullopt;
             if (!page) {
                 continue; // not a page, or too long to be a whole address
             }

@@ -68,6 +68,11 @@ private:
     bool stopHonoured();
     // True once a stop was asked for in this task, whether or not a loop has honoured it yet.
     bool stopAskedFor() const;
+    // What an address walk writes: the counter line after every candidate (and the duplicate line
+    // of an address listed already), or only the lines of addresses new to the list.
+    enum class WalkWrites { EveryCandidate, NewAddressesOnly };
+    // The address walk over `text`, appending new addresses; false when it honoured a stop.
+    bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes);
 
     ScanView& view_;
     PageFetch& fetch_;

@@ -1,6 +1,8 @@
 // Fuzzes the e-mail address walk: any page, any marker. Every listed address must be made of the
-// characters the walk grows, hold the marker once where it was found, and be listed once.
+// characters the walk grows, hold the marker once where it was found, stand in the page or in the
+// page as a visitor reads it, and be listed once.
 
+#include "decoded_page.h"
 #include "fuzz_input.h"
 #include "indexed_list.h"
 #include "scan_engine.h"
@@ -46,11 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lumeno::ScanEngine engine(view, fetch);
     engine.scanPageForAddresses(page, "http://fuzz/");
 
+    const auto decoded = lumeno::decodedPage(page);
     lumeno::IndexedList seen;
     for (std::size_t i = 0; i < view.mails.size(); ++i) {
         const std::string_view mail = view.mails.at(i);
+        const bool found =
+            page.find(mail) != std::string_view::npos || (decoded && decoded->find(mail) != std::string::npos);
         if (seen.contains(mail) || mail.size() > 100 + view.marker.size() ||
-            !grownOnlyFromAddressCharacters(mail, view.marker) || page.find(mail) == std::string_view::npos) {
+            !grownOnlyFromAddressCharacters(mail, view.marker) || !found) {
             std::abort();
         }
         seen.append(mail);

@@ -4,7 +4,7 @@
 #include "charset_labels.h"
 #include "iconv_to_utf8.h"
 #include "meta_charset.h"
-#include "utf8_repair.h"
+#include "utf8.h"
 
 #include <array>
 #include <optional>
@@ -33,8 +33,8 @@ std::string toUtf8(std::string&& body, std::size_t offset, Charset charset) {
     if (!charset.isUtf8()) {
         return iconvToUtf8(bytes, charset);
     }
-    if (!isValidUtf8(bytes)) {
-        return repairedUtf8(bytes);
+    if (!utf8::isValid(bytes)) {
+        return utf8::repaired(bytes);
     }
     body.erase(0, offset);
     return std::move(body);
@@ -63,7 +63,7 @@ std::string decodePage(std::string body, std::string_view contentType) {
     if (const auto declared = metaCharset(std::string_view(body).substr(0, kMetaPrescanBytes))) {
         return toUtf8(std::move(body), 0, asciiCompatible(*declared));
     }
-    if (isValidUtf8(body)) {
+    if (utf8::isValid(body)) {
         return body;
     }
     if (const auto guessed = guessCharset(body)) {

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"backslash", "<a href='x\\y.htm'>", {"http://host/dir/x/y.htm"}},
         LinkCase{"named reference", "<a href=\"page.php?a=1&amp;b=2\">", {"http://host/dir/page.php?a=1&b=2"}},
         LinkCase{"numeric references", "<a href='a&#38;b&#x26;c'>", {"http://host/dir/a&b&c"}},
+        LinkCase{
+            "legacy reference before = is kept", "<a href='p?a=1&copy=2&lt=3'>", {"http://host/dir/p?a=1&copy=2&lt=3"}},
         LinkCase{"fragment alone is the start page", "<a href='#top'>", {"http://host/dir/"}},
         LinkCase{"fragments removed", "<a href='p.html#a'><a href='p.html#b'>", {"http://host/dir/p.html"}},
         LinkCase{"empty value is the start page", "<a href=''>", {"http://host/dir/"}},

@@ -77,6 +77,32 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
     EXPECT_TRUE(task.view.enabled);
 }
 
+TEST(TaskOverHttp, SubPageTaskListsTheAddressesEachCrawledPageEncodes) {
+    // "jane@example.com" and "john@example.com" as Cloudflare writes them, key 0x5A.
+    const std::string jane = "5a303b343f1a3f223b372a363f74393537";
+    const std::string john = "5a303532341a3f223b372a363f74393537";
+    const LoggingSite site([&](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "<a href='cf.html'><a href='refs.html'>"); });
+        s.Get("/cf.html", [&](const auto&, auto& res) {
+            html(res, "<a href=\"/cdn-cgi/l/email-protection#" + jane + "\">[email&#160;protected]</a> <span " +
+                          "class=\"__cf_email__\" data-cfemail=\"" + john + "\">[email&#160;protected]</span>");
+        });
+        s.Get("/refs.html", [](const auto&, auto& res) {
+            html(res, "<p>&#105;nfo&#x40;example.&#99;om, sales&commat;example.com, john&#64;example.com</p>"
+                      "<a href=\"mailto:%6D%61%6F%40example.cn?subject=Hi\">Mao</a> plain@example.cn");
+        });
+    });
+    Task task;
+    task.view.address = site.url("/");
+    task.engine.toggleScan();
+
+    EXPECT_EQ(task.view.mails.items(), (Lines{"jane@example.com", "john@example.com", "plain@example.cn",
+                                              "info@example.com", "sales@example.com", "mao@example.cn"}));
+    EXPECT_EQ(task.writes("mails"), (Lines{"扫描到的邮件地址: 1", "扫描到的邮件地址: 2", "扫描到的邮件地址: 3",
+                                           "扫描到的邮件地址: 4", "扫描到的邮件地址: 5", "扫描到的邮件地址: 6"}));
+    EXPECT_EQ(task.writes("status").back(), "任务结束");
+}
+
 TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
     const LoggingSite site([&](httplib::Server& s) {
         s.Get("/", [](const auto&, auto& res) { html(res, "<a href=a.html><a href=b.html><a href=c.html>"); });

@@ -1,9 +1,6 @@
-#include "utf8_repair.h"
+#include "utf8.h"
 
-#include <cstddef>
-
-namespace lumeno {
-
+namespace lumeno::utf8 {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
@@ -58,7 +55,7 @@ Sequence sequenceAt(std::string_view bytes, std::size_t at) {
 
 } // namespace
 
-bool isValidUtf8(std::string_view bytes) {
+bool isValid(std::string_view bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const Sequence sequence = sequenceAt(bytes, at);
         if (!sequence.wellFormed) {
@@ -69,7 +66,7 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string repairedUtf8(std::string_view bytes) {
+std::string repaired(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
     std::size_t wellFormedFrom = 0;
@@ -86,4 +83,22 @@ std::string repairedUtf8(std::string_view bytes) {
     return text;
 }
 
-} // namespace lumeno
+void appendCodePoint(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+} // namespace lumeno::utf8
