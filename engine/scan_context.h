@@ -19,7 +19,8 @@ struct ScanContext {
     SharedPage PageHtml = std::make_shared<const std::string>();
     // Scratch: the link or the address candidate being assembled.
     std::string WorkText;
-    // The address last handed to the page fetch; during a harvest the base of relative links.
+    // The address of the page being processed: the one handed to the page fetch, and once the start
+    // page is downloaded, the address it was served from (after redirects), the harvest's base.
     std::string CurrentUrl;
     // Distinct pages added to the page list in this task.
     std::int64_t PageCount = 0;

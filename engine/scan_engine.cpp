@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace lumeno {
 
@@ -110,7 +111,10 @@ bool ScanEngine::fetchStartPage() {
     view_.setStatus(texts::kDownloadingStart);
     ctx_.CurrentUrl = withoutSpaces(address);
     ctx_.PageHtml = std::make_shared<const std::string>();
-    ctx_.PageHtml = std::make_shared<const std::string>(fetch_.fetch(ctx_.CurrentUrl, ctx_.StopFlag).text);
+    FetchedPage page = fetch_.fetch(ctx_.CurrentUrl, ctx_.StopFlag);
+    // After a redirect the page stands at another address, and its relative links are relative to that.
+    ctx_.CurrentUrl = std::move(page.address);
+    ctx_.PageHtml = std::make_shared<const std::string>(std::move(page.text));
     view_.setPageSource(ctx_.PageHtml);
     if (ctx_.PageHtml->empty()) {
         view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);

@@ -50,7 +50,7 @@ public:
     void ScanOfCurPage(std::string_view GetCurHtml);
 
     // Sub-page mode: lists every distinct page the start page (PageHtml) links to, resolved against
-    // CurrentUrl, then crawls them.
+    // CurrentUrl (where the page was served from), then crawls them.
     void ScanOfSubPage();
 
     // Downloads every listed page in list order and scans each for addresses.
