@@ -94,6 +94,12 @@ TEST(HarvestCounter, DuplicateIsReportedThenCounted) {
     EXPECT_EQ(run.writes("pages"), (Pages{"扫描到的网页: 1", "重复页:http://host/dir/p.html", "扫描到的网页: 1"}));
 }
 
+TEST(HarvestCounter, APageSpelledWithItsDefaultPortIsOneEntryAndOneDownload) {
+    const HarvestRun run("<a href='http://host:80/dir/a.html'><a href='a.html'><a href='//HOST:80/dir/a.html'>");
+    EXPECT_EQ(run.view.pages.items(), Pages{"http://host/dir/a.html"});
+    EXPECT_EQ(run.fetch.requests, (Pages{"http://host/dir/", "http://host/dir/a.html"}));
+}
+
 TEST(HarvestCounter, SkippedTargetsAreNeitherListedNorCounted) {
     const HarvestRun run("<a href='mailto:ab@cd.ef'>");
     EXPECT_TRUE(run.writes("pages").empty());
