@@ -57,5 +57,17 @@ TEST(StartAddress, ADirectoryTypedWithoutItsSlashFollowsTheRedirectAndStaysInsid
     EXPECT_EQ(task.view.mails.items(), Lines{"intro@docs.example"});
 }
 
+TEST(StartAddress, ABaseHrefResolvesAgainstTheFinalAddressAndLeadsEveryOtherLink) {
+    const LoggingSite site([](httplib::Server& s) {
+        s.Get("/start", [](const auto&, auto& res) { res.set_redirect("/site/index.html"); });
+        s.Get("/site/index.html", [](const auto&, auto& res) {
+            html(res, "<a href='before.html'><head><Base Href='pages/'></head><a href='after.html'><a href='/top'>");
+        });
+    });
+    Task task;
+    EXPECT_EQ(listedFrom(site, "/start", task), (Lines{site.url("/site/pages/before.html"), site.url("/site/pages/"),
+                                                       site.url("/site/pages/after.html"), site.url("/top")}));
+}
+
 } // namespace
 } // namespace lumeno::test
