@@ -1,11 +1,13 @@
 #include "curl_fetch.h"
 
 #include "fetch_failures.h"
+#include "idna_address.h"
 #include "page_decoding.h"
 #include "page_transfer.h"
 #include "stall_watch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumeno {
 
@@ -22,7 +24,8 @@ constexpr const char* kUserAgent = "lumeno-mailscan/1.0";
 } // namespace
 
 CurlFetch::CurlFetch(FetchOptions options)
-    : options_(options) {
+    : options_(std::move(options))
+    , resolve_(options_.resolve) {
     // Pages decide where redirects lead: only the web protocols, so that no page can make the tool
     // read a local file or speak another protocol.
     easy_.setOption(CURLOPT_PROTOCOLS_STR, kWebProtocols);
@@ -44,6 +47,7 @@ CurlFetch::CurlFetch(FetchOptions options)
     easy_.setOption(CURLOPT_ERRORBUFFER, errorBuffer_.data());
     easy_.setOption(CURLOPT_WRITEFUNCTION, &PageTransfer::onBody);
     easy_.setOption(CURLOPT_HEADERFUNCTION, &PageTransfer::onHeader);
+    easy_.setOption(CURLOPT_RESOLVE, resolve_.get());
 }
 
 FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>& cancel) {
@@ -51,7 +55,8 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
         throw FetchCancelled();
     }
     PageTransfer transfer(options_.maxPageBytes);
-    easy_.setOption(CURLOPT_URL, address.c_str());
+    const IdnaAddress idna(address);
+    easy_.setOption(CURLOPT_URL, idna.requested().c_str());
     easy_.setOption(CURLOPT_WRITEDATA, &transfer);
     easy_.setOption(CURLOPT_HEADERDATA, &transfer);
 
@@ -70,7 +75,7 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
     const auto* contentType = easy_.info<const char*>(CURLINFO_CONTENT_TYPE);
     const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
     return {decodePage(transfer.takeBody(), contentType != nullptr ? contentType : ""),
-            servedFrom != nullptr ? servedFrom : address};
+            servedFrom != nullptr ? idna.servedFrom(servedFrom) : address};
 }
 
 // The transfer runs in short rounds of the multi interface rather than in curl_easy_perform, whose

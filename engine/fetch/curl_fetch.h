@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curl_handles.h"
+#include "curl_string_list.h"
 #include "fetch_options.h"
 #include "page_fetch.h"
 
@@ -34,6 +35,8 @@ private:
     std::string describeCurlFailure(CURLcode result) const;
 
     FetchOptions options_;
+    // Before the easy handle, which reads it at every transfer and so must go first.
+    curl::StringList resolve_;
     curl::Easy easy_;
     curl::Multi multi_;
     // libcurl writes the detail of a failure here; it must stay at one address while the handle lives.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace lumeno {
 
@@ -16,6 +18,10 @@ struct FetchOptions {
     // The largest page accepted, counted after content decoding so that a small compressed body
     // cannot grow into gigabytes in memory.
     std::size_t maxPageBytes = std::size_t{64} << 20U;
+    // Names answered without asking the resolver, in libcurl's CURLOPT_RESOLVE form
+    // "host:port:address" (a host beyond ASCII in its IDNA form): lets a test give any name to a
+    // local server.
+    std::vector<std::string> resolve;
 };
 
 } // namespace lumeno

@@ -69,5 +69,27 @@ TEST(StartAddress, ABaseHrefResolvesAgainstTheFinalAddressAndLeadsEveryOtherLink
                                                        site.url("/site/pages/after.html"), site.url("/top")}));
 }
 
+TEST(StartAddress, ANonAsciiHostIsRequestedInItsIdnaFormAndListedAsWritten) {
+    std::string startPage; // written once the port is known, before any request
+    const LoggingSite site([&](httplib::Server& s) {
+        s.Get("/dir/", [&](const auto&, auto& res) { html(res, startPage); });
+        s.Get("/dir/a.html", [](const auto&, auto& res) { html(res, "a@xn--fsqu00a.xn--0zwm56d"); });
+    });
+    const std::string port = std::to_string(site.port());
+    const std::string written = "http://例子.测试:" + port;
+    const std::string idna = "xn--fsqu00a.xn--0zwm56d:" + port;
+    startPage = "<a href='a.html'><a href='" + written + "/b.html'><a href='//XN--FSQU00A.xn--0zwm56d:" + port + "'>";
+    FetchOptions options;
+    options.resolve = {idna + ":127.0.0.1"};
+    Task task(options);
+    task.view.address = "例子.测试:" + port + "/dir/";
+    task.engine.CmdScan_Click();
+
+    EXPECT_EQ(task.view.pages.items(), (Lines{written + "/dir/a.html", written + "/b.html", "http://" + idna + "/"}));
+    EXPECT_EQ(site.targets(), (Lines{"/dir/", "/dir/a.html", "/b.html", "/"}));
+    EXPECT_EQ(site.hosts(), Lines(4, idna));
+    EXPECT_EQ(task.view.mails.items(), Lines{"a@xn--fsqu00a.xn--0zwm56d"});
+}
+
 } // namespace
 } // namespace lumeno::test
