@@ -70,7 +70,8 @@ LinkResolver::LinkResolver(const std::string& baseAddress)
     : base_(std::make_unique<Base>(Base{Url(curl_url())})) {
     // The base gets the same cleaning as a link: a "\" typed into the address means "/" here too.
     CURLU* const url = base_->url.get();
-    if (url && curl_url_set(url, CURLUPART_URL, cleaned(baseAddress).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
+    if (url != nullptr &&
+        curl_url_set(url, CURLUPART_URL, cleaned(baseAddress).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
         base_->url.reset(curl_url()); // an unusable base still lets absolute links through
     }
 }

@@ -13,8 +13,8 @@ class LinkResolver {
 public:
     explicit LinkResolver(const std::string& baseAddress);
     ~LinkResolver();
-    LinkResolver(LinkResolver&&) noexcept;
-    LinkResolver& operator=(LinkResolver&&) noexcept;
+    LinkResolver(LinkResolver&& other) noexcept;
+    LinkResolver& operator=(LinkResolver&& other) noexcept;
     LinkResolver(const LinkResolver&) = delete;
     LinkResolver& operator=(const LinkResolver&) = delete;
 
