@@ -106,7 +106,7 @@ void StopStressTest::stopWhileTheMessageBoxIsUpReturnsToIdle() {
     FormMain form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.controls().Text1->setText(QString::fromStdString(site_.url("/empty")));
+    form.controls().Text1->setText(QString::fromStdString(site_.url("/empty/")));
     for (int round = 0; round < 5; ++round) {
         test::onNextMessageBox(*this, [&](QMessageBox& box) {
             form.CmdScan_Click(); // the stop reaches the waiting task
