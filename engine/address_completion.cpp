@@ -1,29 +1,18 @@
 #include "address_completion.h"
 
+#include "ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <iterator>
 
 namespace lumeno {
-namespace {
-
-bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view lowerPrefix) {
-    if (text.size() < lowerPrefix.size()) {
-        return false;
-    }
-    return std::equal(lowerPrefix.begin(), lowerPrefix.end(), text.begin(), [](char expected, char actual) {
-        const char lowered = (actual >= 'A' && actual <= 'Z') ? static_cast<char>(actual - 'A' + 'a') : actual;
-        return lowered == expected;
-    });
-}
-
-} // namespace
 
 std::string withSchemePrefix(std::string_view address) {
     // A scheme counts as present only with something after it, so "http://" alone is prefixed.
     constexpr std::array<std::string_view, 2> kPresent{"http://", "https://"};
     for (const std::string_view scheme : kPresent) {
-        if (address.size() > scheme.size() && startsWithIgnoringAsciiCase(address, scheme)) {
+        if (address.size() > scheme.size() && ascii::startsWithIgnoringCase(address, scheme)) {
             return std::string(address);
         }
     }
@@ -31,8 +20,13 @@ std::string withSchemePrefix(std::string_view address) {
 }
 
 std::string withTrailingSlash(std::string_view address) {
+    // Only a bare host needs the "/": anything after it (a page, a directory typed without its "/",
+    // a query) is the user's and goes to the server as typed; a directory's redirect adds its "/".
+    constexpr std::string_view kSchemeEnd = "://";
+    const std::size_t schemeEnd = address.find(kSchemeEnd);
+    const std::size_t hostStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + kSchemeEnd.size();
     std::string result(address);
-    if (!address.ends_with('/')) {
+    if (address.find_first_of("/?#", hostStart) == std::string_view::npos) {
         result += '/';
     }
     return result;

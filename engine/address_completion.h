@@ -12,7 +12,9 @@ namespace lumeno {
 // and has more after it: "host/dir" → "http://host/dir", "http://" → "http://http://".
 std::string withSchemePrefix(std::string_view address);
 
-// Appends "/" unless the text already ends with one.
+// Appends "/" when nothing follows the host, the host ending at the first "/", "?" or "#" after the
+// scheme's "://": "http://host" → "http://host/", while "http://host/a.html" and "http://host?q=1"
+// stay as they are. Expects the scheme withSchemePrefix guarantees.
 std::string withTrailingSlash(std::string_view address);
 
 // The address as it is downloaded: every space (U+0020) removed.

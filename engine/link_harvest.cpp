@@ -1,8 +1,10 @@
 // The link harvest of sub-page mode. It does not parse HTML: every "href=" in the start page, in
 // any case, on any tag, in scripts and comments alike, gives one link. Each distinct page it
-// resolves to goes once into the page list; then the crawl downloads them.
+// resolves to goes once into the page list; then the crawl downloads them. As in browsers, a
+// <base href> anywhere in the page is the base of every other link, before it or after it.
 
 #include "ascii.h"
+#include "base_href.h"
 #include "html_entities.h"
 #include "link_resolver.h"
 #include "link_value_reader.h"
@@ -12,6 +14,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace lumeno {
@@ -37,7 +41,10 @@ void ScanEngine::harvestLinks() {
     view_.setStatus(texts::kScanningSubPages);
 
     const std::string_view text = *ctx_.pageText;
-    const LinkResolver resolver(ctx_.currentAddress);
+    const LinkResolver pageResolver(ctx_.currentAddress);
+    const std::optional<BaseHref> base = findBaseHref(text);
+    const std::optional<std::string> baseAddress = base ? pageResolver.resolve(base->value) : std::nullopt;
+    const LinkResolver baseResolver(baseAddress.value_or(ctx_.currentAddress));
     LinkValueReader reader(text);
     std::size_t equals = text.find('=');
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
@@ -52,6 +59,8 @@ void ScanEngine::harvestLinks() {
             if (stopHonoured()) {
                 return;
             }
+            // The base element's own link stands relative to the page, not to itself.
+            const LinkResolver& resolver = base && base->equals == equals ? pageResolver : baseResolver;
             const auto value = reader.valueAt(equals + 1);
             const auto page = value ? resolver.resolve(decodeCharacterReferences(*value, ReferenceSite::AttributeValue))
                                     : std::nullopt;

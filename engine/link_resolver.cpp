@@ -1,10 +1,18 @@
 #include "link_resolver.h"
 
+#include "ascii.h"
+
 #include <algorithm>
-#include <cctype>
+
+#include <curl/curl.h>
 
 namespace lumeno {
 namespace {
+
+struct UrlCleanup {
+    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+};
+using Url = std::unique_ptr<CURLU, UrlCleanup>;
 
 struct CurlString {
     char* text = nullptr;
@@ -13,10 +21,6 @@ struct CurlString {
     CurlString& operator=(const CurlString&) = delete;
     ~CurlString() { curl_free(text); }
 };
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Cleans a link as browsers do before parsing it: leading and trailing controls and spaces go,
 // tabs and line breaks inside go, and "\" means "/".
@@ -43,30 +47,38 @@ std::string cleaned(std::string_view link) {
 // and "." before the first ":", beginning with a letter.
 std::string schemeOf(std::string_view link) {
     const std::size_t colon = link.find(':');
-    if (colon == std::string_view::npos || colon == 0 || std::isalpha(static_cast<unsigned char>(link[0])) == 0) {
+    if (colon == std::string_view::npos || colon == 0 || !ascii::isAlpha(link[0])) {
         return {};
     }
     const std::string_view scheme = link.substr(0, colon);
     const bool wellFormed = std::all_of(scheme.begin(), scheme.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+        return ascii::isAlpha(c) || ascii::isDigit(c) || c == '+' || c == '-' || c == '.';
     });
     if (!wellFormed) {
         return {};
     }
-    std::string lower(scheme);
-    std::transform(lower.begin(), lower.end(), lower.begin(), asciiLower);
-    return lower;
+    return ascii::lowered(scheme);
 }
 
 } // namespace
 
+struct LinkResolver::Base {
+    Url url;
+};
+
 LinkResolver::LinkResolver(const std::string& baseAddress)
-    : base_(curl_url()) {
+    : base_(std::make_unique<Base>(Base{Url(curl_url())})) {
     // The base gets the same cleaning as a link: a "\" typed into the address means "/" here too.
-    if (base_ && curl_url_set(base_.get(), CURLUPART_URL, cleaned(baseAddress).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
-        base_.reset(curl_url()); // an unusable base still lets absolute links through
+    CURLU* const url = base_->url.get();
+    if (url != nullptr &&
+        curl_url_set(url, CURLUPART_URL, cleaned(baseAddress).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
+        base_->url.reset(curl_url()); // an unusable base still lets absolute links through
     }
 }
+
+LinkResolver::~LinkResolver() = default;
+LinkResolver::LinkResolver(LinkResolver&&) noexcept = default;
+LinkResolver& LinkResolver::operator=(LinkResolver&&) noexcept = default;
 
 std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
     const std::string target = cleaned(link);
@@ -74,7 +86,7 @@ std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
     if (!scheme.empty() && scheme != "http" && scheme != "https") {
         return std::nullopt;
     }
-    const Url url(base_ ? curl_url_dup(base_.get()) : curl_url());
+    const Url url(base_ && base_->url ? curl_url_dup(base_->url.get()) : curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, target.c_str(), CURLU_URLENCODE) != CURLUE_OK ||
         curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
         return std::nullopt;
@@ -89,11 +101,9 @@ std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
     if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
         return std::nullopt;
     }
-    std::string lowerHost(host.text);
-    std::transform(lowerHost.begin(), lowerHost.end(), lowerHost.begin(), asciiLower);
     CurlString address;
-    if (curl_url_set(url.get(), CURLUPART_HOST, lowerHost.c_str(), 0) != CURLUE_OK ||
-        curl_url_get(url.get(), CURLUPART_URL, &address.text, 0) != CURLUE_OK) {
+    if (curl_url_set(url.get(), CURLUPART_HOST, ascii::lowered(host.text).c_str(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_URL, &address.text, CURLU_NO_DEFAULT_PORT) != CURLUE_OK) {
         return std::nullopt;
     }
     return std::string(address.text);

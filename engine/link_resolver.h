@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include <curl/curl.h>
-
 namespace lumeno {
 
 // Turns link targets into absolute page addresses the way a browser resolves them against the
@@ -14,19 +12,22 @@ namespace lumeno {
 class LinkResolver {
 public:
     explicit LinkResolver(const std::string& baseAddress);
+    ~LinkResolver();
+    LinkResolver(LinkResolver&& other) noexcept;
+    LinkResolver& operator=(LinkResolver&& other) noexcept;
+    LinkResolver(const LinkResolver&) = delete;
+    LinkResolver& operator=(const LinkResolver&) = delete;
 
     // The absolute address of `link` (an attribute value with its character references decoded)
-    // without its fragment, scheme and host in lower case; nullopt when it is no http or https page
-    // (mailto:, javascript:, ftp: ...) or cannot be resolved.
+    // without its fragment, scheme and host in lower case, and without the scheme's default port, so
+    // that one page has one spelling; nullopt when it is no http or https page (mailto:, javascript:,
+    // ftp: ...) or cannot be resolved.
     std::optional<std::string> resolve(std::string_view link) const;
 
 private:
-    struct UrlDeleter {
-        void operator()(CURLU* url) const { curl_url_cleanup(url); }
-    };
-    using Url = std::unique_ptr<CURLU, UrlDeleter>;
-
-    Url base_;
+    // The parsed base; a libcurl URL handle, kept out of this header.
+    struct Base;
+    std::unique_ptr<Base> base_;
 };
 
 } // namespace lumeno

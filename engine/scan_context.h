@@ -21,7 +21,8 @@ struct ScanContext {
     std::atomic<bool> stopRequested{false};
     // The page being processed: the start page, later each crawled page. Never null.
     SharedPage pageText = std::make_shared<const std::string>();
-    // Where the page being processed was served from: the base of its relative links.
+    // The address of the page being processed: the one handed to the page fetch, and once the page
+    // is downloaded, the address it was served from (after redirects), the base of its links.
     std::string currentAddress;
     // Distinct pages and addresses listed in this task.
     std::int64_t pageCount = 0;

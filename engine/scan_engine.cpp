@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace lumeno {
 
@@ -137,7 +138,10 @@ bool ScanEngine::fetchStartPage() {
     view_.setStatus(texts::kDownloadingStart);
     ctx_.currentAddress = withoutSpaces(address);
     ctx_.pageText = std::make_shared<const std::string>();
-    ctx_.pageText = std::make_shared<const std::string>(fetch_.fetch(ctx_.currentAddress, ctx_.stopRequested).text);
+    FetchedPage page = fetch_.fetch(ctx_.currentAddress, ctx_.stopRequested);
+    // After a redirect the page stands at another address, and its relative links are relative to that.
+    ctx_.currentAddress = std::move(page.address);
+    ctx_.pageText = std::make_shared<const std::string>(std::move(page.text));
     view_.setPageSource(ctx_.pageText);
     if (ctx_.pageText->empty()) {
         view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);

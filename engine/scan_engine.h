@@ -52,7 +52,8 @@ public:
     // the address list, each with the page it was found on.
     void scanPageForAddresses(std::string_view text, std::string_view pageAddress);
 
-    // Sub-page mode: lists every distinct page the start page links to, then crawls them.
+    // Sub-page mode: lists every distinct page the start page links to, resolved against where it
+    // was served from (or its <base href>), then crawls them.
     void harvestLinks();
 
     // Downloads every listed page in list order and scans each for addresses.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace lumeno {
 
@@ -19,6 +21,10 @@ struct FetchOptions {
     // How much a crawl may hold of the pages it has downloaded ahead of the reader; past it no new
     // request starts until the reader has taken a page.
     std::size_t crawlBufferBytes = std::size_t{128} << 20U;
+    // Names answered without asking the resolver, in libcurl's CURLOPT_RESOLVE form
+    // "host:port:address" (a host beyond ASCII in its IDNA form): lets a test give any name to a
+    // local server.
+    std::vector<std::string> resolve;
 };
 
 } // namespace lumeno

@@ -18,6 +18,7 @@ constexpr const char* kUserAgent = "lumeno-mailscan/1.0";
 
 PageDownload::PageDownload(const FetchOptions& options)
     : options_(options)
+    , resolve_(options.resolve)
     , transfer_(easy_, options.maxPageBytes, false)
     , stallWatch_(options.stallTime, options.stallMinBytes, StallWatch::Clock::now()) {
     // Pages decide where redirects lead: only the web protocols, so that no page can make the tool
@@ -42,11 +43,20 @@ PageDownload::PageDownload(const FetchOptions& options)
     easy_.setOption(CURLOPT_HEADERDATA, &transfer_);
     // The loop finds the download a finished transfer belongs to.
     easy_.setOption(CURLOPT_PRIVATE, this);
+    easy_.setOption(CURLOPT_RESOLVE, resolve_.get());
 }
 
 void PageDownload::begin(const std::string& address, bool skipNonPages) {
-    easy_.setOption(CURLOPT_URL, address.c_str());
     address_ = address;
+    requested_.reset();
+    addressFailure_.clear();
+    try {
+        requested_.emplace(address);
+    } catch (const FetchError& failure) {
+        addressFailure_ = failure.what();
+    }
+    // An address IDNA refused still goes to libcurl, which fails it at once; takePage() then says why.
+    easy_.setOption(CURLOPT_URL, requested_ ? requested_->requested().c_str() : address.c_str());
     skipNonPages_ = skipNonPages;
     transfer_ = PageTransfer(easy_, options_.maxPageBytes, skipNonPages);
     stallWatch_ = StallWatch(options_.stallTime, options_.stallMinBytes, StallWatch::Clock::now());
@@ -56,6 +66,9 @@ void PageDownload::begin(const std::string& address, bool skipNonPages) {
 }
 
 std::optional<FetchedPage> PageDownload::takePage() {
+    if (!addressFailure_.empty()) {
+        throw FetchError(addressFailure_);
+    }
     if (transfer_.skippedAsNotAPage()) {
         return std::nullopt;
     }
@@ -80,7 +93,7 @@ std::optional<FetchedPage> PageDownload::takePage() {
     }
     const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
     return FetchedPage{decodePage(transfer_.takeBody(), contentType != nullptr ? contentType : ""),
-                       servedFrom != nullptr ? servedFrom : address_};
+                       servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
 }
 
 std::string PageDownload::describeCurlFailure(CURLcode result) const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "curl_handles.h"
+#include "curl_string_list.h"
 #include "fetch_options.h"
+#include "idna_address.h"
 #include "page_fetch.h"
 #include "page_transfer.h"
 #include "stall_watch.h"
@@ -53,10 +55,14 @@ private:
     std::string describeCurlFailure(CURLcode result) const;
 
     const FetchOptions& options_;
+    // Before the easy handle, which reads it at every transfer and so must go first.
+    curl::StringList resolve_;
     curl::Easy easy_;
     PageTransfer transfer_;
     StallWatch stallWatch_;
     std::string address_;
+    std::optional<IdnaAddress> requested_;
+    std::string addressFailure_; // a host IDNA refused: the download fails with this
     bool skipNonPages_ = false;
     bool finished_ = false;
     bool stalledOut_ = false;

@@ -74,7 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"unresolvable skipped", "<a href='http://'><a href='http://[bad'>", {}},
         LinkCase{
             "long value kept whole", "<a href='" + kLongPath + ".html'>", {"http://host/dir/" + kLongPath + ".html"}},
-        LinkCase{"too long value skipped", "<a href='" + kLongPath + "x.html'><a href=ok>", {"http://host/dir/ok"}}),
+        LinkCase{"too long value skipped", "<a href='" + kLongPath + "x.html'><a href=ok>", {"http://host/dir/ok"}},
+        LinkCase{"base before links", "<base href='/b/'><a href='a.html'>", {"http://host/b/", "http://host/b/a.html"}},
+        LinkCase{"base after links",
+                 "<a href='a.html'><base href='http://Cdn.example:80/x/'><a href='../c'>",
+                 {"http://cdn.example/x/a.html", "http://cdn.example/x/", "http://cdn.example/c"}},
+        LinkCase{"base is relative to the page",
+                 "<base href='sub/'><a href=a>",
+                 {"http://host/dir/sub/", "http://host/dir/sub/a"}},
+        LinkCase{"only the first base counts",
+                 "<base href='/one/'><base href='two/'><a href=a>",
+                 {"http://host/one/", "http://host/one/two/", "http://host/one/a"}},
+        LinkCase{"base without href skipped, any case and white space",
+                 "<base target='_top x' /><BASE\nHREF=\"/b/\"><a href=a>",
+                 {"http://host/b/", "http://host/b/a"}},
+        LinkCase{"base with spaces around the equals sign", "<base href = '/b/'><a href=a>", {"http://host/b/a"}},
+        LinkCase{"base href with references",
+                 "<base href='/a&amp;b/'><a href=c>",
+                 {"http://host/a&b/", "http://host/a&b/c"}},
+        LinkCase{"base href without value is the page", "<base href><a href=a>", {"http://host/dir/a"}},
+        LinkCase{"base of another scheme ignored", "<base href='javascript:x'><a href=a>", {"http://host/dir/a"}},
+        LinkCase{"basefont is no base", "<basefont href='/f/'><a href=a>", {"http://host/f/", "http://host/dir/a"}}),
     [](const auto& info) {
         std::string name;
         for (const char c : std::string(info.param.name)) {
@@ -94,6 +114,12 @@ TEST(LinkBase, BackslashInTheStartAddressMeansSlashAsInLinks) {
 TEST(HarvestCounter, DuplicateIsReportedThenCounted) {
     const HarvestRun run("<a href='p.html'><a href=\"p.html\">");
     EXPECT_EQ(run.writes("pages"), (Pages{"扫描到的网页: 1", "重复页:http://host/dir/p.html", "扫描到的网页: 1"}));
+}
+
+TEST(HarvestCounter, APageSpelledWithItsDefaultPortIsOneEntryAndOneDownload) {
+    const HarvestRun run("<a href='http://host:80/dir/a.html'><a href='a.html'><a href='//HOST:80/dir/a.html'>");
+    EXPECT_EQ(run.view.pages.items(), Pages{"http://host/dir/a.html"});
+    EXPECT_EQ(run.fetch.requests, (Pages{"http://host/dir/", "http://host/dir/a.html"}));
 }
 
 TEST(HarvestCounter, SkippedTargetsAreNeitherListedNorCounted) {

@@ -5,6 +5,42 @@
 namespace lumeno {
 namespace {
 
+struct ResolutionCase {
+    std::string base;
+    std::string link;
+    std::optional<std::string> resolved;
+};
+
+class LinkResolution : public ::testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(LinkResolution, GivesOneSpellingPerPage) {
+    const ResolutionCase& c = GetParam();
+    EXPECT_EQ(LinkResolver(c.base).resolve(c.link), c.resolved) << c.base << " + " << c.link;
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultPorts, LinkResolution,
+                         ::testing::Values(ResolutionCase{"http://host/dir/", "http://Host:80/a", "http://host/a"},
+                                           ResolutionCase{"http://host/dir/", "http://host:080/a", "http://host/a"},
+                                           ResolutionCase{"http://host/dir/", "https://host:443/a", "https://host/a"},
+                                           ResolutionCase{"http://host/dir/", "//host:80/b", "http://host/b"},
+                                           ResolutionCase{"http://host:80/dir/", "a.html", "http://host/dir/a.html"},
+                                           ResolutionCase{"https://host:443/dir/", "/a.html", "https://host/a.html"},
+                                           // Another scheme's default port is a port like any other.
+                                           ResolutionCase{"http://host/dir/", "https://host:80/a", "https://host:80/a"},
+                                           ResolutionCase{"http://host/dir/", "http://host:443/a", "http://host:443/a"},
+                                           ResolutionCase{"http://host:8080/dir/", "a.html",
+                                                          "http://host:8080/dir/a.html"}));
+
+// A host beyond ASCII is listed as the page wrote it; the page fetch asks for its IDNA form.
+INSTANTIATE_TEST_SUITE_P(
+    NonAsciiHosts, LinkResolution,
+    ::testing::Values(ResolutionCase{"http://host/dir/", "http://例子.测试/x", "http://例子.测试/x"},
+                      ResolutionCase{"http://例子.测试/dir/", "a.html", "http://例子.测试/dir/a.html"},
+                      ResolutionCase{"http://例子.测试:80/", "/a", "http://例子.测试/a"},
+                      ResolutionCase{"http://host/", "HTTP://Ünï.Example/P", "http://Ünï.example/P"},
+                      ResolutionCase{"http://host/", "http://xn--fsqu00a.xn--0zwm56d/",
+                                     "http://xn--fsqu00a.xn--0zwm56d/"}));
+
 // Cases the harvest cannot reach, because its base is always a completed http or https address.
 TEST(LinkResolver, ARelativeLinkUnderABaseOfAnotherSchemeIsNoPage) {
     EXPECT_EQ(LinkResolver("Ftp://host/dir/").resolve("../a/b.html"), std::nullopt);

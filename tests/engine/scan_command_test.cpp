@@ -26,24 +26,36 @@ TEST_P(AddressCompletion, IsShownAndFetched) {
     EXPECT_EQ(scan.fetch.requests, Lines{c.fetched});
 }
 
+// Only a bare host gets the "/"; a path, a query or a fragment after the host goes out as typed.
 INSTANTIATE_TEST_SUITE_P(Table, AddressCompletion,
-                         ::testing::Values(CompletionCase{"host/dir", "http://host/dir/", "http://host/dir/"},
-                                           CompletionCase{"HTTP://Host/x", "HTTP://Host/x/", "HTTP://Host/x/"},
-                                           CompletionCase{"https://host/", "https://host/", "https://host/"},
+                         ::testing::Values(CompletionCase{"host", "http://host/", "http://host/"},
+                                           CompletionCase{"http://host:8080", "http://host:8080/", "http://host:8080/"},
                                            CompletionCase{"HTTPS://host", "HTTPS://host/", "HTTPS://host/"},
+                                           CompletionCase{"https://host/", "https://host/", "https://host/"},
+                                           CompletionCase{"host/dir", "http://host/dir", "http://host/dir"},
+                                           CompletionCase{"host/a.html", "http://host/a.html", "http://host/a.html"},
+                                           CompletionCase{"host/?q=1", "http://host/?q=1", "http://host/?q=1"},
+                                           CompletionCase{"host?q=1/x", "http://host?q=1/x", "http://host?q=1/x"},
+                                           CompletionCase{"host#top", "http://host#top", "http://host#top"},
+                                           CompletionCase{"HTTP://Host/x", "HTTP://Host/x", "HTTP://Host/x"},
                                            CompletionCase{"http://", "http://http://", "http://http://"},
                                            CompletionCase{"https://", "http://https://", "http://https://"},
-                                           CompletionCase{"host", "http://host/", "http://host/"},
+                                           CompletionCase{"ftp://x", "http://ftp://x", "http://ftp://x"},
                                            CompletionCase{"a b", "http://a b/", "http://ab/"},
-                                           CompletionCase{"   ", "http://   /", "http:///"},
-                                           CompletionCase{"ftp://x", "http://ftp://x/", "http://ftp://x/"}));
+                                           CompletionCase{"a b/c d", "http://a b/c d", "http://ab/cd"},
+                                           CompletionCase{"   ", "http://   /", "http:///"}));
 
 TEST(AddressCompletion, EachChangeIsWrittenBackAsItHappens) {
-    ScanHarness scan;
-    scan.view.address = "host";
-    scan.view.subPages = false;
-    scan.engine.toggleScan();
-    EXPECT_EQ(scan.writes("address"), (Lines{"http://host", "http://host/"}));
+    const auto writtenBack = [](const std::string& typed) {
+        ScanHarness scan;
+        scan.view.address = typed;
+        scan.view.subPages = false;
+        scan.engine.toggleScan();
+        return scan.writes("address");
+    };
+    EXPECT_EQ(writtenBack("host"), (Lines{"http://host", "http://host/"}));
+    EXPECT_EQ(writtenBack("host/a.html"), Lines{"http://host/a.html"});
+    EXPECT_TRUE(writtenBack("http://host/a.html").empty());
 }
 
 TEST(ScanCommand, EmptyAddressClearsTheListsThenShowsTheMessage) {

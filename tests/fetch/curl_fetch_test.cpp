@@ -116,6 +116,23 @@ TEST(CurlFetch, FollowsAtMostTenRedirects) {
     EXPECT_THAT(fetchFailure(fetch, server.url("/loop")), HasSubstr("redirects"));
 }
 
+TEST(CurlFetch, SaysWhereThePageWasServedFrom) {
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/old", [](const auto&, auto& res) { res.set_redirect("/new/"); });
+        s.Get("/new/", [](const auto&, auto& res) { res.set_content("page", "text/html"); });
+    });
+    CurlFetch fetch;
+    EXPECT_EQ(fetch.fetch(server.url("/old"), kNoCancel).address, server.url("/new/"));
+    EXPECT_EQ(fetch.fetch(server.url("/new/"), kNoCancel).address, server.url("/new/"));
+    // A host beyond ASCII is asked for in IDNA form and reported as the caller wrote it.
+    FetchOptions named;
+    named.resolve = {"xn--fsqu00a.xn--0zwm56d:" + std::to_string(server.port()) + ":127.0.0.1"};
+    CurlFetch namedFetch(named);
+    const std::string written = "http://例子.测试:" + std::to_string(server.port());
+    EXPECT_EQ(namedFetch.fetch(written + "/new/", kNoCancel).address, written + "/new/");
+    EXPECT_EQ(namedFetch.fetch(written + "/old", kNoCancel).address, written + "/new/");
+}
+
 TEST(CurlFetch, RefusesEveryProtocolButHttpAndHttps) {
     const TestServer server([](httplib::Server& s) {
         s.Get("/to-file", [](const auto&, auto& res) { res.set_redirect("file:///etc/passwd"); });

@@ -137,7 +137,7 @@ TEST(HostileServer, RedirectLoopFails) {
     const TestServer server(
         [](httplib::Server& s) { s.Get("/loop/", [](const auto&, auto& res) { res.set_redirect("/loop/"); }); });
     Task task(quickLimits());
-    task.view.address = server.url("/loop");
+    task.view.address = server.url("/loop/");
     task.view.subPages = false;
     task.engine.toggleScan();
     EXPECT_EQ(task.writes("status").back(), "发生错误:Maximum (10) redirects followed");

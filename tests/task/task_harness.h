@@ -14,7 +14,7 @@ namespace lumeno::test {
 
 using Lines = std::vector<std::string>;
 
-// A local site that logs the path of every request it receives, in order, before answering it.
+// A local site that logs every request it receives, in order, before answering it.
 class LoggingSite {
 public:
     explicit LoggingSite(const std::function<void(httplib::Server&)>& addRoutes)
@@ -22,21 +22,37 @@ public:
             s.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
                 const std::lock_guard lock(mutex_);
                 paths_.push_back(request.path);
+                targets_.push_back(request.target);
+                hosts_.push_back(request.get_header_value("Host"));
                 return httplib::Server::HandlerResponse::Unhandled;
             });
             addRoutes(s);
         }) {}
 
+    int port() const { return server_.port(); }
     std::string url(std::string_view path) const { return server_.url(path); }
 
+    // The paths with their percent-encoding decoded and without the query.
     Lines paths() const {
         const std::lock_guard lock(mutex_);
         return paths_;
+    }
+    // The request lines' targets exactly as sent: path and query.
+    Lines targets() const {
+        const std::lock_guard lock(mutex_);
+        return targets_;
+    }
+    // The Host headers.
+    Lines hosts() const {
+        const std::lock_guard lock(mutex_);
+        return hosts_;
     }
 
 private:
     mutable std::mutex mutex_;
     Lines paths_;
+    Lines targets_;
+    Lines hosts_;
     TestServer server_;
 };
 

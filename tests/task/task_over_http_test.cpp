@@ -27,7 +27,7 @@ TEST(TaskOverHttp, CurrentPageTaskListsTheAddressesOfAGbkPageWithTheFullWidthMar
         s.Get("/dir/", [&](const auto&, auto& res) { res.set_content(gbk, "text/html"); });
     });
     Task task;
-    task.view.address = site.url("/dir");
+    task.view.address = site.url("/dir/");
     task.view.subPages = false;
     task.view.marker = "＠";
     task.engine.toggleScan();

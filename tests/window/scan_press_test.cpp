@@ -37,7 +37,7 @@ void press(MainWindow& form, const QString& how) {
     }
 }
 
-// What the user types: the window completes it to "http://127.0.0.1:<port><path>/".
+// What the user types: the address without its "http://", which the window puts back.
 void typeAddress(MainWindow& form, const test::LocalSite& site, const std::string& path) {
     QLineEdit* address = form.controls().addressBox;
     address->clear();
@@ -58,7 +58,7 @@ void ScanPressTest::pressStartsAndPressAgainStops() {
     MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    typeAddress(form, site_, "/stall");
+    typeAddress(form, site_, "/stall/");
     const int stallsBefore = site_.stallsStarted();
 
     press(form, how);
@@ -86,7 +86,7 @@ void ScanPressTest::currentPageScanListsTheAddresses() {
     const WindowControls& c = form.controls();
     QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
     QVERIFY(c.currentPageOption->isChecked());
-    typeAddress(form, site_, "/mails");
+    typeAddress(form, site_, "/mails/");
 
     // A second scan right after the first starts at once and lists the same, not twice as much.
     for (int scan = 1; scan <= 2; ++scan) {
@@ -108,7 +108,7 @@ void ScanPressTest::subPageScanListsThePagesAndTheirAddresses() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const WindowControls& c = form.controls();
     QVERIFY(c.subPageOption->isChecked());
-    typeAddress(form, site_, "/site");
+    typeAddress(form, site_, "/site/");
 
     press(form, "button");
     QTRY_VERIFY(isIdle(form));
@@ -131,7 +131,7 @@ void ScanPressTest::messageBoxHoldsTheTask_data() {
     QTest::newRow("empty address") << ""
                                    << "请先输入要扫描的网址!"
                                    << "出错啦 ~_~" << int(QMessageBox::Critical) << "准备就绪";
-    QTest::newRow("empty page") << "/empty"
+    QTest::newRow("empty page") << "/empty/"
                                 << "网页未下载成功！请检查URL的正确性以及网络配置情况！"
                                 << "网络故障" << int(QMessageBox::NoIcon) << "正在下载网页源代码...";
 }

@@ -106,7 +106,7 @@ void StopStressTest::stopWhileTheMessageBoxIsUpReturnsToIdle() {
     MainWindow form(fetch);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.controls().addressBox->setText(QString::fromStdString(site_.url("/empty")));
+    form.controls().addressBox->setText(QString::fromStdString(site_.url("/empty/")));
     for (int round = 0; round < 5; ++round) {
         test::onNextMessageBox(*this, [&](QMessageBox& box) {
             form.pressScanButton(); // the stop reaches the waiting task

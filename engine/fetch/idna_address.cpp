@@ -1,0 +1,108 @@
+#include "idna_address.h"
+
+#include "ascii.h"
+#include "page_fetch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <curl/curl.h>
+#include <idn2.h>
+
+namespace lumeno {
+namespace {
+
+struct UrlCleanup {
+    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+};
+using Url = std::unique_ptr<CURLU, UrlCleanup>;
+
+struct CurlFree {
+    void operator()(char* text) const noexcept { curl_free(text); }
+};
+struct Idn2Free {
+    void operator()(char* text) const noexcept { idn2_free(text); }
+};
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+Url parsed(const std::string& address) {
+    Url url(curl_url());
+    if (url && curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        url.reset();
+    }
+    return url;
+}
+
+std::optional<std::string> get(const Url& url, CURLUPart part) {
+    char* text = nullptr;
+    if (curl_url_get(url.get(), part, &text, 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<char, CurlFree> owned(text);
+    return std::string(text);
+}
+
+// `url` with `host` in place of its own; nullopt when libcurl refuses it.
+std::optional<std::string> withHost(const Url& url, const std::string& host) {
+    if (curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    return get(url, CURLUPART_URL);
+}
+
+// The conversion libcurl makes when it can: IDNA 2008 (UTS #46 non-transitional), and for a name
+// that disallows, the transitional processing.
+std::string idnaForm(const std::string& host) {
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): libidn2 takes UTF-8 as uint8_t.
+    const auto* input = reinterpret_cast<const std::uint8_t*>(host.c_str());
+    std::uint8_t* converted = nullptr;
+    int result = idn2_lookup_u8(input, &converted, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+    if (result == IDN2_DISALLOWED) {
+        result = idn2_lookup_u8(input, &converted, IDN2_NFC_INPUT | IDN2_TRANSITIONAL);
+    }
+    const std::unique_ptr<char, Idn2Free> owned(reinterpret_cast<char*>(converted));
+    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+    if (result != IDN2_OK) {
+        throw FetchError("Failed to convert " + host + " to ACE; " + idn2_strerror(result));
+    }
+    return owned.get();
+}
+
+} // namespace
+
+IdnaAddress::IdnaAddress(const std::string& address)
+    : requested_(address) {
+    if (isAscii(address)) {
+        return;
+    }
+    const Url url = parsed(address);
+    std::optional<std::string> host = url ? get(url, CURLUPART_HOST) : std::nullopt;
+    if (!host || isAscii(*host)) {
+        return; // only the path or the query is beyond ASCII, which libcurl sends as it is
+    }
+    std::string idnaHost = idnaForm(*host);
+    if (std::optional<std::string> converted = withHost(url, idnaHost)) {
+        requested_ = std::move(*converted);
+        writtenHost_ = std::move(*host);
+        idnaHost_ = std::move(idnaHost);
+    }
+}
+
+std::string IdnaAddress::servedFrom(const std::string& effective) const {
+    if (writtenHost_.empty()) {
+        return effective;
+    }
+    const Url url = parsed(effective);
+    const std::optional<std::string> host = url ? get(url, CURLUPART_HOST) : std::nullopt;
+    if (!host || !ascii::equalsIgnoringCase(*host, idnaHost_)) {
+        return effective; // redirected to another host, which the caller never wrote
+    }
+    return withHost(url, writtenHost_).value_or(effective);
+}
+
+} // namespace lumeno
