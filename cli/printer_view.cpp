@@ -21,13 +21,17 @@ void PrinterView::beginTask(std::string startAddress, std::size_t number, std::s
 }
 
 void PrinterView::setStatus(std::string_view text) {
-    // The crawl's prefix ends in the start page's, so it is looked for first.
+    // A failure has its own line, and the progress line goes on showing what came before it.
     if (text.starts_with(texts::kCrawlPageFailurePrefix)) {
         reportFailure(currentPage_, text.substr(std::string_view(texts::kCrawlPageFailurePrefix).size()));
-    } else if (text.starts_with(texts::kFailurePrefix)) {
+        return;
+    }
+    if (text.starts_with(texts::kFailurePrefix)) {
         startPageFailed_ = true;
         reportFailure(startAddress_, text.substr(std::string_view(texts::kFailurePrefix).size()));
-    } else if (text.starts_with(texts::kCrawlProgressPrefix)) {
+        return;
+    }
+    if (text.starts_with(texts::kCrawlProgressPrefix)) {
         const std::string_view infix = texts::kCrawlProgressInfix;
         const std::size_t at = text.find(infix);
         if (at != std::string_view::npos) {
