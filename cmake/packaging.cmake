@@ -1,7 +1,9 @@
 # Installing the program for the desktop (`cmake --install`) and the Debian package (`cpack -G DEB`).
 include(GNUInstallDirs)
 
-install(TARGETS lumeno-mailscan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lumeno-mailscan lumeno-mailscan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/window/lumeno-mailscan.1 ${PROJECT_SOURCE_DIR}/cli/lumeno-mailscan-cli.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/window/lumeno-mailscan.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The hicolor theme has no 255-pixel size; that image lives in the ICO and the window alone.
@@ -18,12 +20,12 @@ set(CPACK_PACKAGE_VENDOR "Lumeno")
 set(CPACK_PACKAGE_CONTACT "Lumeno <hi@lumeno.test>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Collects the e-mail addresses of web pages (Lumeno邮件地址扫描利器)")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A small desktop tool: type a start address, and it lists the e-mail addresses found on that page or on the pages it links to.")
+    "A small desktop tool: type a start address, and it lists the e-mail addresses found on that page or on the pages it links to. lumeno-mailscan-cli runs the same scan from scripts, writing text, CSV or JSON.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
-# dpkg-shlibdeps finds the Qt, libcurl and uchardet libraries the program links.
+# dpkg-shlibdeps finds the Qt, libcurl and uchardet libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the X11/Wayland platform plugins, and a CJK
 # face, without which the Chinese interface shows boxes.

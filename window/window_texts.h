@@ -30,6 +30,15 @@ inline constexpr const char* kMarkerTooltip = "邮箱地址标记字符";
 // The lists' context menus.
 inline constexpr const char* kCopy = "复制";
 inline constexpr const char* kCopyAll = "复制全部";
+inline constexpr const char* kExportCsv = "导出为 CSV...";
+
+// Exporting the address list.
+inline constexpr const char* kExportCsvDialogCaption = "导出为 CSV";
+inline constexpr const char* kExportCsvFilter = "CSV 文件 (*.csv)";
+inline constexpr const char* kExportFailedTitle = "导出失败";
+// Followed by the path, the separator and the reason: "无法写入文件 PATH:REASON".
+inline constexpr const char* kCannotWriteFilePrefix = "无法写入文件 ";
+inline constexpr const char* kReasonSeparator = ":";
 
 // Accessible names of the controls whose caption does not say what they are.
 inline constexpr const char* kPageSourceName = "网页源代码";

@@ -1,0 +1,87 @@
+#include "report_formats.h"
+
+namespace lumeno {
+namespace {
+
+void appendMember(std::string& out, std::string_view name, std::string_view value) {
+    appendJsonString(out, name);
+    out += ": ";
+    appendJsonString(out, value);
+}
+
+// A list, one element a line, so that a person can read the document and `grep` it.
+template <typename AppendElement>
+void appendArray(std::string& out, std::string_view name, std::size_t count, AppendElement appendElement) {
+    out += "  ";
+    appendJsonString(out, name);
+    out += ": [";
+    for (std::size_t index = 0; index < count; ++index) {
+        out += index == 0 ? "\n    " : ",\n    ";
+        appendElement(index);
+    }
+    out += count == 0 ? "]" : "\n  ]";
+}
+
+} // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0xF];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+std::string jsonReport(const RunReport& report) {
+    std::string out = "{\n";
+    appendArray(out, "addresses", report.addresses.size(), [&](std::size_t index) {
+        out += '{';
+        appendMember(out, "address", report.addresses.at(index));
+        out += ", ";
+        appendMember(out, "page", report.addressPages.at(index));
+        out += '}';
+    });
+    out += ",\n";
+    appendArray(out, "pages", report.pages.size(),
+                [&](std::size_t index) { appendJsonString(out, report.pages.at(index)); });
+    out += ",\n";
+    appendArray(out, "failures", report.failures.size(), [&](std::size_t index) {
+        out += '{';
+        appendMember(out, "page", report.failures[index].page);
+        out += ", ";
+        appendMember(out, "error", report.failures[index].error);
+        out += '}';
+    });
+    out += ",\n  \"interrupted\": ";
+    out += report.interrupted ? "true" : "false";
+    out += "\n}\n";
+    return out;
+}
+
+} // namespace lumeno

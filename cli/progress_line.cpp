@@ -1,0 +1,71 @@
+#include "progress_line.h"
+
+#include <string>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace lumeno {
+namespace {
+
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+// Back to the line's start, and erase to its end.
+constexpr std::string_view kRewind = "\r\033[K";
+
+// The longest start of `text` that fits `bytes` without cutting a character. A character takes at
+// least as many bytes as terminal columns (ASCII one, CJK three for two columns), so a line of at
+// most `width - 1` bytes never wraps, and "\r" returns to its start.
+std::string_view fitting(std::string_view text, std::size_t bytes) {
+    if (text.size() <= bytes) {
+        return text;
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0U) == 0x80U) {
+        --bytes;
+    }
+    return text.substr(0, bytes);
+}
+
+} // namespace
+
+ProgressLine::ProgressLine(std::FILE* stream, bool enabled)
+    : stream_(stream)
+    , enabled_(enabled) {
+    winsize size{};
+    if (enabled_ && ioctl(fileno(stream_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
+        width_ = size.ws_col;
+    }
+}
+
+void ProgressLine::show(std::string_view text) {
+    if (!enabled_) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - lastDrawn_ < kRedrawEvery) {
+        return;
+    }
+    lastDrawn_ = now;
+    std::string line(kRewind);
+    line += fitting(text, width_ - 1);
+    std::fwrite(line.data(), 1, line.size(), stream_);
+    std::fflush(stream_);
+    shown_ = true;
+}
+
+void ProgressLine::printLine(std::string_view line) {
+    clear();
+    std::string whole(line);
+    whole += '\n';
+    std::fwrite(whole.data(), 1, whole.size(), stream_);
+    std::fflush(stream_);
+}
+
+void ProgressLine::clear() {
+    if (shown_) {
+        std::fwrite(kRewind.data(), 1, kRewind.size(), stream_);
+        std::fflush(stream_);
+        shown_ = false;
+    }
+}
+
+} // namespace lumeno

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+namespace lumeno {
+
+// The one line of progress on a terminal's standard error, rewritten in place with "\r", and the
+// lines that must stay (failures) printed above it. Disabled, it shows no progress and only prints
+// the lines that stay, so that a script's standard error holds nothing but them.
+class ProgressLine {
+public:
+    ProgressLine(std::FILE* stream, bool enabled);
+
+    // Redrawn at most ten times a second: a crawl may write its status thousands of times a second.
+    void show(std::string_view text);
+    void printLine(std::string_view line);
+    // Leaves the terminal as it found it: an empty line where the progress stood.
+    void clear();
+
+private:
+    std::FILE* stream_;
+    bool enabled_;
+    bool shown_ = false;
+    std::size_t width_ = 80;
+    std::chrono::steady_clock::time_point lastDrawn_{};
+};
+
+} // namespace lumeno

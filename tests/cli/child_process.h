@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace lumeno::test {
+
+// What a finished child wrote and how it ended.
+struct ChildOutcome {
+    std::string out;
+    std::string err;
+    int exitStatus = -1; // -1 when a signal ended it
+};
+
+// A program run as a child process, with its standard input fed from `input`, its output collected,
+// and its environment the test's without any proxy: the tests talk to their own servers on
+// 127.0.0.1, which a proxy would not reach.
+class ChildProcess {
+public:
+    // `stderrOnTerminal`: standard error is a pseudo-terminal, as when a person runs the program.
+    ChildProcess(const std::vector<std::string>& arguments, const std::string& input = {},
+                 bool stderrOnTerminal = false);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ChildProcess(ChildProcess&&) = delete;
+    ChildProcess& operator=(ChildProcess&&) = delete;
+
+    void interrupt() const; // Ctrl+C
+    // Reads the output to its end and waits for the child.
+    ChildOutcome finish();
+
+private:
+    pid_t pid_ = -1;
+    int outFd_ = -1;
+    int errFd_ = -1;
+    bool finished_ = false;
+};
+
+// Runs the command line program with `arguments` to its end.
+ChildOutcome runCli(const std::vector<std::string>& arguments, const std::string& input = {});
+
+} // namespace lumeno::test

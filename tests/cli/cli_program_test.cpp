@@ -1,0 +1,243 @@
+// The command line program as a script runs it: a child process against sites on 127.0.0.1, judged
+// by its standard output, its standard error and its exit status.
+
+#include "child_process.h"
+#include "test_server.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace lumeno::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+void html(httplib::Response& response, const std::string& text) {
+    response.set_content(text, "text/html; charset=utf-8");
+}
+
+// A start page with two sub-pages that share an address, and a sub-page that is missing.
+class SmallSite {
+public:
+    std::string url(std::string_view path) const { return server_.url(path); }
+
+private:
+    TestServer server_{[](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) {
+            html(res, "<a href='one.html'> <a href='missing.html'> <a href='two.html'> start@page.example");
+        });
+        s.Get("/one.html", [](const auto&, auto& res) { html(res, "ann@one.example, both@sites.example"); });
+        s.Get("/two.html", [](const auto&, auto& res) { html(res, "both@sites.example bob@two.example"); });
+    }};
+};
+
+std::string temporaryPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()))).string();
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(CliProgram, EachFormatListsEveryAddressOnceWithThePageItFirstAppearedOn) {
+    const SmallSite site;
+    const std::string one = site.url("/one.html");
+    const std::string two = site.url("/two.html");
+    const std::string missing = site.url("/missing.html");
+    const struct {
+        std::string format;
+        std::string expected;
+    } cases[] = {
+        {"text", "ann@one.example\nboth@sites.example\nbob@two.example\n"},
+        {"csv", "address,page\r\nann@one.example," + one + "\r\nboth@sites.example," + one + "\r\nbob@two.example," +
+                    two + "\r\n"},
+        {"json", "{\n  \"addresses\": [\n"
+                 "    {\"address\": \"ann@one.example\", \"page\": \"" +
+                     one +
+                     "\"},\n"
+                     "    {\"address\": \"both@sites.example\", \"page\": \"" +
+                     one +
+                     "\"},\n"
+                     "    {\"address\": \"bob@two.example\", \"page\": \"" +
+                     two +
+                     "\"}\n  ],\n"
+                     "  \"pages\": [\n    \"" +
+                     one + "\",\n    \"" + missing + "\",\n    \"" + two +
+                     "\"\n  ],\n"
+                     "  \"failures\": [\n    {\"page\": \"" +
+                     missing +
+                     "\", \"error\": \"HTTP 404 Not Found\"}\n  ],\n"
+                     "  \"interrupted\": false\n}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        const ChildOutcome run = runCli({"--format", c.format, site.url("/")});
+        EXPECT_EQ(run.out, c.expected);
+        // A failed sub-page fails no run, and is the only line on a standard error that is no terminal.
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, "lumeno-mailscan-cli: " + missing + ": HTTP 404 Not Found\n");
+
+        const std::string path = temporaryPath("cli-output-");
+        const ChildOutcome toFile = runCli({"--format", c.format, "--output", path, "--quiet", site.url("/")});
+        EXPECT_EQ(toFile.out, "");
+        EXPECT_EQ(fileText(path), c.expected);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(CliProgram, CurrentModeScansTheStartPageAloneAndTheMarkerMayBeFullWidth) {
+    const TestServer site([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "wang＠example.cn ascii@example.com <a href=x.html>"); });
+    });
+    const struct {
+        std::vector<std::string> options;
+        std::string expected;
+    } cases[] = {
+        {{"--mode", "current"}, "ascii@example.com\n"},
+        {{"--mode", "current", "--marker", "＠"}, "wang＠example.cn\n"},
+        {{"-m", "current", "-M", "＠", "-f", "csv"}, "address,page\r\nwang＠example.cn," + site.url("/") + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back(site.url("/"));
+        const ChildOutcome run = runCli(arguments);
+        EXPECT_EQ(run.out, c.expected);
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(CliProgram, AStartPageThatFailsEndsWithStatusOneAndSaysWhy) {
+    const RefusingPort closed;
+    const TestServer empty([](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { html(res, ""); }); });
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port()) + "/";
+    const struct {
+        std::string address;
+        std::string error;
+    } cases[] = {
+        {refused, "lumeno-mailscan-cli: " + refused + ": Failed to connect"},
+        {empty.url("/"), "lumeno-mailscan-cli: " + empty.url("/") + ": 网页未下载成功！"},
+    };
+    for (const auto& c : cases) {
+        const ChildOutcome run = runCli({c.address});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
+    }
+}
+
+TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
+    const std::vector<std::string> cases[] = {
+        {},
+        {"--mode", "deep", "http://127.0.0.1:9/"},
+        {"--format", "xml", "http://127.0.0.1:9/"},
+        {"--marker", "@@", "http://127.0.0.1:9/"},
+        {"--marker", "", "http://127.0.0.1:9/"},
+        {"--no-such-option", "http://127.0.0.1:9/"},
+        {"--output"},
+        {"--input", "/no/such/list", "http://127.0.0.1:9/"},
+        {"--output", "/no/such/directory/out.txt", "http://127.0.0.1:9/"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments.front());
+        const ChildOutcome run = runCli(arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err, "");
+    }
+    EXPECT_NE(runCli({"--mode", "deep", "x"}).err.find("Usage: lumeno-mailscan-cli"), std::string::npos);
+}
+
+TEST(CliProgram, HelpAndVersionGoToStandardOutput) {
+    const ChildOutcome help = runCli({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: lumeno-mailscan-cli")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const ChildOutcome version = runCli({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "lumeno-mailscan-cli " LUMENO_VERSION "\n");
+}
+
+TEST(CliProgram, AListOfSitesIsScannedInOrderWithEachAddressOnce) {
+    const TestServer first([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "shared@both.example first@one.example"); });
+    });
+    const TestServer second([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "second@two.example shared@both.example"); });
+    });
+    const std::string list = "\n  " + first.url("/") + "  \r\n\n" + second.url("/") + "\n\n";
+    const std::string listPath = temporaryPath("cli-list-");
+    std::ofstream(listPath) << list;
+    const std::string expected = "address,page\r\nshared@both.example," + first.url("/") + "\r\nfirst@one.example," +
+                                 first.url("/") + "\r\nsecond@two.example," + second.url("/") + "\r\n";
+
+    const ChildOutcome fromFile = runCli({"-m", "current", "-f", "csv", "--input", listPath});
+    const ChildOutcome fromStandardInput = runCli({"-m", "current", "-f", "csv", "--input", "-"}, list);
+    for (const ChildOutcome& run : {fromFile, fromStandardInput}) {
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+    std::filesystem::remove(listPath);
+}
+
+TEST(CliProgram, ProgressGoesToATerminalsStandardErrorAndNeverToStandardOutput) {
+    const SmallSite site;
+    ChildProcess onTerminal({site.url("/")}, {}, true);
+    const ChildOutcome shown = onTerminal.finish();
+    EXPECT_EQ(shown.out, "ann@one.example\nboth@sites.example\nbob@two.example\n");
+    EXPECT_NE(shown.err.find("\r\033[K"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("HTTP 404 Not Found"), std::string::npos);
+
+    ChildProcess quiet({"--quiet", site.url("/")}, {}, true);
+    const ChildOutcome silenced = quiet.finish();
+    EXPECT_EQ(silenced.out, shown.out);
+    EXPECT_EQ(silenced.err.find('\033'), std::string::npos) << silenced.err;
+    EXPECT_NE(silenced.err.find("HTTP 404 Not Found"), std::string::npos);
+}
+
+TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {
+    std::atomic<bool> stallReached = false;
+    std::atomic<bool> secondSiteAsked = false;
+    const TestServer first([&](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "<a href=a.html><a href=stall.html><a href=c.html>"); });
+        s.Get("/a.html", [](const auto&, auto& res) { html(res, "found@a.example"); });
+        s.Get("/stall.html", [&](const auto&, auto& res) {
+            stallReached = true;
+            serveStalled(res, "<html>");
+        });
+        s.Get("/c.html", [](const auto&, auto& res) { html(res, "late@c.example"); });
+    });
+    const TestServer second([&](httplib::Server& s) {
+        s.Get("/", [&](const auto&, auto& res) {
+            secondSiteAsked = true;
+            html(res, "second@two.example");
+        });
+    });
+
+    ChildProcess child({first.url("/"), second.url("/")});
+    while (!stallReached) {
+        std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(100ms); // the page before the stalled one has been scanned
+    const auto interrupted = std::chrono::steady_clock::now();
+    child.interrupt();
+    const ChildOutcome run = child.finish();
+
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 2s);
+    EXPECT_EQ(run.exitStatus, 130);
+    EXPECT_EQ(run.out, "found@a.example\n");
+    EXPECT_FALSE(secondSiteAsked);
+}
+
+} // namespace
+} // namespace lumeno::test

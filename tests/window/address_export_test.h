@@ -1,0 +1,32 @@
+#pragma once
+
+#include "main_window.h"
+#include "scripted_fetch.h"
+
+#include <memory>
+
+#include <QObject>
+#include <QTemporaryDir>
+
+namespace lumeno {
+
+class AddressCsvExport;
+
+class AddressExportTest : public QObject {
+    Q_OBJECT
+    // Triggers "导出为 CSV..." of the address list, the save dialog answered with `path`.
+    void exportTo(const QString& path);
+
+    test::ScriptedFetch fetch_;
+    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<QTemporaryDir> directory_; // one per test, so that each starts empty
+
+private slots:
+    void init();
+    void cleanup();
+    void writesTheAddressesWithTheirPagesAsUtf8Csv();
+    void aCancelledDialogWritesNothing();
+    void aFileThatCannotBeWrittenIsReportedWithTheReason();
+};
+
+} // namespace lumeno

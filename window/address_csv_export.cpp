@@ -1,0 +1,68 @@
+#include "address_csv_export.h"
+
+#include "address_csv.h"
+#include "result_list_model.h"
+#include "result_list_view.h"
+#include "window_texts.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace lumeno {
+namespace {
+
+QString askWithSaveDialog(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, window_texts::kExportCsvDialogCaption, {},
+                                        window_texts::kExportCsvFilter);
+}
+
+// Empty when written; otherwise why not. QSaveFile leaves an existing file as it was on failure.
+QString writeFile(const QString& path, const std::string& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        return file.errorString();
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return {};
+}
+
+} // namespace
+
+AddressCsvExport::AddressCsvExport(ResultListView& list)
+    : QObject(&list)
+    , askForPath(askWithSaveDialog)
+    , list_(list) {
+    auto* exportCsv = new QAction(window_texts::kExportCsv, &list);
+    connect(exportCsv, &QAction::triggered, this, &AddressCsvExport::exportAddresses);
+    list.addAction(exportCsv);
+}
+
+void AddressCsvExport::exportAddresses() {
+    const QString path = askForPath(list_.window());
+    if (path.isEmpty()) {
+        return;
+    }
+    const QString failure = writeFile(path, addressCsvFile(list_.entries()));
+    if (!failure.isEmpty()) {
+        QMessageBox::warning(list_.window(), window_texts::kExportFailedTitle,
+                             window_texts::kCannotWriteFilePrefix + path + window_texts::kReasonSeparator + failure);
+    }
+}
+
+std::string addressCsvFile(const ResultListModel& addresses) {
+    std::string bytes(kUtf8ByteOrderMark);
+    appendAddressCsvHeader(bytes);
+    for (std::size_t row = 0; row < addresses.size(); ++row) {
+        appendAddressCsvRecord(bytes, addresses.entry(row), addresses.foundOn(row));
+    }
+    return bytes;
+}
+
+} // namespace lumeno

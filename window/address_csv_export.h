@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace lumeno {
+
+class ResultListModel;
+class ResultListView;
+
+// "导出为 CSV..." in the address list's context menu: the addresses, each with the page it was
+// found on, saved as the command line writes them (address_csv.h), with a UTF-8 byte-order mark in
+// front so that spreadsheet programs on Chinese systems do not read the file in the local code page.
+// A file that cannot be written is reported in a message box with the reason.
+class AddressCsvExport final : public QObject {
+    Q_OBJECT
+
+public:
+    // Adds the menu entry to `list`, which owns the export.
+    explicit AddressCsvExport(ResultListView& list);
+
+    // Asks where to save; an empty answer cancels. The save dialog unless a test answers instead.
+    std::function<QString(QWidget* parent)> askForPath;
+
+    void exportAddresses();
+
+private:
+    ResultListView& list_;
+};
+
+// The file's bytes for the addresses of `addresses`.
+std::string addressCsvFile(const ResultListModel& addresses);
+
+} // namespace lumeno
