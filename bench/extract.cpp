@@ -5,8 +5,8 @@
 
 #include "mapped_file.h"
 #include "offline.h"
+#include "quiet_view.h"
 #include "scan_engine.h"
-#include "trace_view.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     const std::string_view page = file.text();
 
-    lumeno::TraceView view;
+    lumeno::bench::QuietView view;
     view.marker = marker;
     lumeno::bench::NoFetch fetch;
     lumeno::ScanEngine engine(view, fetch);
@@ -60,14 +60,15 @@ int main(int argc, char** argv) {
 
     if (list) {
         std::string out;
-        for (std::size_t i = 0; i < view.mails.size(); ++i) {
-            out.append(view.mails.at(i)).push_back('\n');
+        const lumeno::IndexedList& mails = engine.results().mails();
+        for (std::size_t i = 0; i < mails.size(); ++i) {
+            out.append(mails.at(i)).push_back('\n');
         }
         std::fwrite(out.data(), 1, out.size(), stdout);
         return 0;
     }
     const double megabytes = static_cast<double>(page.size()) / 1e6;
-    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), view.mails.size(), seconds.count(),
-                megabytes / seconds.count());
+    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), engine.results().mails().size(),
+                seconds.count(), megabytes / seconds.count());
     return 0;
 }
