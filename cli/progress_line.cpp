@@ -1,5 +1,7 @@
 #include "progress_line.h"
 
+#include "utf8.h"
+
 #include <string>
 
 #include <sys/ioctl.h>
@@ -19,7 +21,7 @@ std::string_view fitting(std::string_view text, std::size_t bytes) {
     if (text.size() <= bytes) {
         return text;
     }
-    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0U) == 0x80U) {
+    while (bytes > 0 && utf8::isContinuationByte(text[bytes])) {
         --bytes;
     }
     return text.substr(0, bytes);

@@ -10,20 +10,10 @@
 namespace lumeno {
 namespace {
 
-std::string_view trimmed(std::string_view line) {
-    while (!line.empty() && ascii::isSpace(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && ascii::isSpace(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
 void readLines(std::istream& in, std::vector<std::string>& addresses) {
     std::string line;
     while (std::getline(in, line)) {
-        const std::string_view address = trimmed(line);
+        const std::string_view address = ascii::trimmedSpaces(line);
         if (!address.empty()) {
             addresses.emplace_back(address);
         }

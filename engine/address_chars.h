@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ascii.h"
+
 #include <array>
 
 namespace lumeno {
@@ -12,8 +14,8 @@ public:
     static constexpr AddressChars make(bool withPlus) {
         AddressChars chars;
         for (int c = 0; c < 256; ++c) {
-            chars.table_[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                              c == '-' || c == '_' || (withPlus && c == '+');
+            chars.table_[c] = ascii::isAlphanumeric(static_cast<char>(c)) || c == '.' || c == '-' || c == '_' ||
+                              (withPlus && c == '+');
         }
         return chars;
     }

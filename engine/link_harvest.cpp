@@ -25,12 +25,7 @@ constexpr std::size_t kCheckPointEvery = std::size_t{64} * 1024;
 
 // True when "href" in any case stands just before the "=" at `equals`.
 bool isHrefAttribute(std::string_view text, std::size_t equals) {
-    constexpr std::string_view kName = "href";
-    if (equals < kName.size()) {
-        return false;
-    }
-    return std::equal(kName.begin(), kName.end(), text.begin() + static_cast<std::ptrdiff_t>(equals - kName.size()),
-                      [](char expected, char actual) { return ascii::toLower(actual) == expected; });
+    return ascii::endsWithIgnoringCase(text.substr(0, equals), "href");
 }
 
 } // namespace

@@ -6,18 +6,75 @@
 
 namespace lumeno::utf8 {
 
+// A byte of the second, third or fourth place of a multi-byte character, never the start of one.
+constexpr bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
+}
+
 // Number of characters (code points) in valid UTF-8 text: every byte that does not continue a
 // multi-byte sequence starts a character.
 inline std::size_t length(std::string_view text) {
     std::size_t count = 0;
     for (const char c : text) {
-        count += (static_cast<unsigned char>(c) & 0xC0U) != 0x80U ? 1 : 0;
+        count += isContinuationByte(c) ? 0 : 1;
     }
     return count;
 }
 
 inline bool isSingleCharacter(std::string_view text) {
     return !text.empty() && length(text) == 1;
+}
+
+struct Character {
+    char32_t codePoint; // meaningful only when well-formed
+    std::size_t length; // bytes the character takes, or those of the maximal ill-formed subpart
+    bool wellFormed;
+};
+
+// The character that starts at `bytes[at]` (`at` < size), checked against the table of well-formed
+// byte sequences of the Unicode standard (chapter 3, table 3-7). Inline: the page-source rows and
+// the validation of every downloaded page call it once a character.
+inline Character decodeAt(std::string_view bytes, std::size_t at) {
+    const auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(bytes[index]); };
+    const unsigned lead = byteAt(at);
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    }
+    std::size_t trailCount = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        trailCount = 1;
+    } else if (lead == 0xE0) {
+        trailCount = 2;
+        low = 0xA0;
+    } else if (lead == 0xED) {
+        trailCount = 2;
+        high = 0x9F;
+    } else if (lead >= 0xE1 && lead <= 0xEF) {
+        trailCount = 2;
+    } else if (lead == 0xF0) {
+        trailCount = 3;
+        low = 0x90;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+        trailCount = 3;
+    } else if (lead == 0xF4) {
+        trailCount = 3;
+        high = 0x8F;
+    } else {
+        return {0, 1, false};
+    }
+    char32_t codePoint = lead & (0x7FU >> (trailCount + 1));
+    for (std::size_t trail = 1; trail <= trailCount; ++trail) {
+        if (at + trail >= bytes.size() || byteAt(at + trail) < low || byteAt(at + trail) > high) {
+            return {0, trail, false};
+        }
+        codePoint = (codePoint << 6U) | (byteAt(at + trail) & 0x3FU);
+        // Only the first trail byte has a narrowed range.
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {codePoint, trailCount + 1, true};
 }
 
 // Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing past U+10FFFF.

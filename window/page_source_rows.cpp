@@ -1,5 +1,7 @@
 #include "page_source_rows.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -21,32 +23,21 @@ bool isWide(char32_t c) {
            (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// The character that starts at `at`. A byte that does not start a valid UTF-8 sequence counts as
-// one narrow character of its own (the box shows it as a replacement character).
+// The character that starts at `at`. An ill-formed part of UTF-8 counts as one narrow character
+// (the box shows it as a replacement character).
 Character characterAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
+    const char lead = text[at];
     if (lead == '\t') {
         return {1, PageSourceRows::kTabColumns};
     }
     if (lead == '\r') {
         return {1, 0}; // the box leaves carriage returns out
     }
-    if (lead < 0xC0) {
+    if (static_cast<unsigned char>(lead) < 0x80) {
         return {};
     }
-    const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (at + length > text.size()) {
-        return {};
-    }
-    char32_t c = lead & (0x7FU >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0U) != 0x80U) {
-            return {};
-        }
-        c = (c << 6U) | (next & 0x3FU);
-    }
-    return {length, isWide(c) ? 2 : 1};
+    const utf8::Character character = utf8::decodeAt(text, at);
+    return {character.length, character.wellFormed && isWide(character.codePoint) ? 2 : 1};
 }
 
 } // namespace

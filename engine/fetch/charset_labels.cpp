@@ -1,5 +1,7 @@
 #include "charset_labels.h"
 
+#include "ascii.h"
+
 #include <array>
 #include <string>
 
@@ -67,26 +69,6 @@ constexpr std::array kLabels{
     LabelsOfCharset{"UTF-16LE", "csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le"},
 };
 
-bool isAsciiBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-std::string normalised(std::string_view label) {
-    while (!label.empty() && isAsciiBlank(label.front())) {
-        label.remove_prefix(1);
-    }
-    while (!label.empty() && isAsciiBlank(label.back())) {
-        label.remove_suffix(1);
-    }
-    std::string text(label);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 bool listed(std::string_view labels, std::string_view label) {
     while (!labels.empty()) {
         const auto end = labels.find(' ');
@@ -101,7 +83,7 @@ bool listed(std::string_view labels, std::string_view label) {
 } // namespace
 
 std::optional<Charset> charsetForLabel(std::string_view label) {
-    const std::string wanted = normalised(label);
+    const std::string wanted = ascii::lowered(ascii::trimmedSpaces(label));
     if (wanted.empty()) {
         return std::nullopt;
     }

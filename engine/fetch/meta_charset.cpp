@@ -1,5 +1,7 @@
 #include "meta_charset.h"
 
+#include "ascii.h"
+
 #include <cstddef>
 #include <string>
 
@@ -7,31 +9,13 @@ namespace lumeno {
 
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-char lowered(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix) {
-    if (text.size() - at < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (lowered(text[at + i]) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
+    return ascii::startsWithIgnoringCase(text.substr(at), prefix);
 }
 
-std::size_t findIgnoringCase(std::string_view text, std::size_t from, std::string_view lowerCaseNeedle) {
+std::size_t findIgnoringCase(std::string_view text, std::size_t from, std::string_view needle) {
     for (std::size_t at = from; at < text.size(); ++at) {
-        if (startsWithIgnoringCase(text, at, lowerCaseNeedle)) {
+        if (startsWithIgnoringCase(text, at, needle)) {
             return at;
         }
     }
@@ -54,21 +38,21 @@ public:
 
     bool next(Attribute& attribute) {
         attribute = {};
-        skipWhile([](char c) { return isBlank(c) || c == '/'; });
+        skipWhile([](char c) { return ascii::isSpace(c) || c == '/'; });
         if (atEnd() || head_[at_] == '>') {
             return false;
         }
         // The name runs to '=', a blank, '/' or '>'; its first character may be '='.
-        attribute.name += lowered(head_[at_++]);
-        while (!atEnd() && head_[at_] != '=' && !isBlank(head_[at_]) && head_[at_] != '/' && head_[at_] != '>') {
-            attribute.name += lowered(head_[at_++]);
+        attribute.name += ascii::toLower(head_[at_++]);
+        while (!atEnd() && head_[at_] != '=' && !ascii::isSpace(head_[at_]) && head_[at_] != '/' && head_[at_] != '>') {
+            attribute.name += ascii::toLower(head_[at_++]);
         }
-        skipWhile(isBlank);
+        skipWhile(ascii::isSpace);
         if (atEnd() || head_[at_] != '=') {
             return true;
         }
         ++at_;
-        skipWhile(isBlank);
+        skipWhile(ascii::isSpace);
         if (atEnd()) {
             return true;
         }
@@ -76,15 +60,15 @@ public:
         if (quote == '"' || quote == '\'') {
             ++at_;
             while (!atEnd() && head_[at_] != quote) {
-                attribute.value += lowered(head_[at_++]);
+                attribute.value += ascii::toLower(head_[at_++]);
             }
             if (!atEnd()) {
                 ++at_;
             }
             return true;
         }
-        while (!atEnd() && !isBlank(head_[at_]) && head_[at_] != '>') {
-            attribute.value += lowered(head_[at_++]);
+        while (!atEnd() && !ascii::isSpace(head_[at_]) && head_[at_] != '>') {
+            attribute.value += ascii::toLower(head_[at_++]);
         }
         return true;
     }
@@ -138,7 +122,7 @@ std::optional<Charset> charsetOfMetaTag(std::string_view head, std::size_t& at) 
 // Moves `at` past the attributes of any other tag, so that a '>' or "<meta" inside a quoted
 // attribute value is not taken for markup.
 void skipTag(std::string_view head, std::size_t& at) {
-    while (at < head.size() && !isBlank(head[at]) && head[at] != '>') {
+    while (at < head.size() && !ascii::isSpace(head[at]) && head[at] != '>') {
         ++at;
     }
     AttributeReader reader(head, at);
@@ -154,14 +138,14 @@ std::optional<std::string_view> charsetParameter(std::string_view contentType) {
     for (std::size_t at = findIgnoringCase(contentType, 0, "charset"); at != std::string_view::npos;
          at = findIgnoringCase(contentType, at, "charset")) {
         at += std::string_view("charset").size();
-        while (at < contentType.size() && isBlank(contentType[at])) {
+        while (at < contentType.size() && ascii::isSpace(contentType[at])) {
             ++at;
         }
         if (at >= contentType.size() || contentType[at] != '=') {
             continue;
         }
         ++at;
-        while (at < contentType.size() && isBlank(contentType[at])) {
+        while (at < contentType.size() && ascii::isSpace(contentType[at])) {
             ++at;
         }
         if (at >= contentType.size()) {
@@ -176,7 +160,7 @@ std::optional<std::string_view> charsetParameter(std::string_view contentType) {
             return contentType.substr(at + 1, end - at - 1);
         }
         std::size_t end = at;
-        while (end < contentType.size() && !isBlank(contentType[end]) && contentType[end] != ';') {
+        while (end < contentType.size() && !ascii::isSpace(contentType[end]) && contentType[end] != ';') {
             ++end;
         }
         return contentType.substr(at, end - at);
@@ -195,14 +179,14 @@ std::optional<Charset> metaCharset(std::string_view head) {
             }
             at = end + 3;
         } else if (startsWithIgnoringCase(head, at, "<meta") && at + 5 < head.size() &&
-                   (isBlank(head[at + 5]) || head[at + 5] == '/')) {
+                   (ascii::isSpace(head[at + 5]) || head[at + 5] == '/')) {
             at += 5;
             if (auto charset = charsetOfMetaTag(head, at)) {
                 return charset;
             }
         } else if (head[at] == '<' && at + 1 < head.size() &&
-                   (isLetter(head[at + 1]) ||
-                    (head[at + 1] == '/' && at + 2 < head.size() && isLetter(head[at + 2])))) {
+                   (ascii::isAlpha(head[at + 1]) ||
+                    (head[at + 1] == '/' && at + 2 < head.size() && ascii::isAlpha(head[at + 2])))) {
             skipTag(head, at);
         } else if (startsWithIgnoringCase(head, at, "<!") || startsWithIgnoringCase(head, at, "</") ||
                    startsWithIgnoringCase(head, at, "<?")) {

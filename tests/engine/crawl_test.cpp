@@ -5,8 +5,6 @@
 namespace lumeno::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 // A start page at "http://s/" that links to `count` pages "http://s/p<i>", each served with `page(i)`.
 struct CrawlRun : ScanHarness {
     void serve(int count, const std::function<std::string(int)>& page) {

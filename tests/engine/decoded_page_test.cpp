@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "cloudflare_email.h"
 #include "decoded_page.h"
 
@@ -47,13 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<a href=\"mailto:ab@cd.ef\">"},
         DecodeCase{"Cloudflare first, then the references in what it decoded", "<b data-cfemail=\"0026616d703b\">",
                    "<b data-cfemail=\"&\">"}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-        }
-        return name;
-    });
+    RowName{});
 
 TEST(CloudflareValue, DecodesUtf8AndRejectsWhatIsNoValue) {
     EXPECT_EQ(decodedCloudflareValue("5abdd4d11abee4d1bff7ca743934"), "王@例子.cn");

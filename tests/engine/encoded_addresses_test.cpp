@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "scan_harness.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "\">",
                     "@",
                     {"plain@example.cn", "jane@example.com", "ref@example.cn", "mail@example.cn", "john@example.com"}}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-        }
-        return name;
-    });
+    RowName{});
 
 TEST(EncodedAddressesWrites, OnlyNewAddressesWriteTheCounter) {
     ScanHarness scan;

@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "scan_harness.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExtractCase{"empty marker finds nothing", " ab@cd.ef ", "", {}},
         ExtractCase{"two-character marker finds nothing", " ab@@cd.ef ", "@@", {}},
         ExtractCase{"dot as marker finds nothing", " ab.cd.ef ", ".", {}}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-        }
-        return name;
-    });
+    RowName{});
 
 TEST(ExtractorCounter, DuplicateLineIsFollowedByTheCount) {
     ScanHarness scan;

@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "scan_harness.h"
 
 #include <gtest/gtest.h>
@@ -95,13 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"base href without value is the page", "<base href><a href=a>", {"http://host/dir/a"}},
         LinkCase{"base of another scheme ignored", "<base href='javascript:x'><a href=a>", {"http://host/dir/a"}},
         LinkCase{"basefont is no base", "<basefont href='/f/'><a href=a>", {"http://host/f/", "http://host/dir/a"}}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-        }
-        return name;
-    });
+    RowName{});
 
 TEST(LinkBase, BackslashInTheStartAddressMeansSlashAsInLinks) {
     ScanHarness scan;

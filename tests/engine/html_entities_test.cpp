@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "html_entities.h"
 
 #include <gtest/gtest.h>
@@ -48,13 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"a number too long for any type", "&#99999999999999999999999;x", kText, "\uFFFDx"},
                       ReferenceCase{"C1 controls as Windows-1252", "&#128;&#x9F;&#x81;", kText, "\u20AC\u0178\u0081"},
                       ReferenceCase{"no digits, no reference", "&#; &#x; &#xg; &#", kText, "&#; &#x; &#xg; &#"}),
-    [](const auto& info) {
-        std::string name;
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-        }
-        return name;
-    });
+    RowName{});
 
 } // namespace
 } // namespace lumeno::test

@@ -6,8 +6,6 @@
 namespace lumeno::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 struct CompletionCase {
     std::string typed;
     std::string shown;   // what the address box holds afterwards

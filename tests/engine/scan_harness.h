@@ -3,6 +3,7 @@
 #include "fake_fetch.h"
 #include "scan_engine.h"
 #include "trace_view.h"
+#include "traced_writes.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +13,7 @@ namespace lumeno::test {
 
 // One window's worth of engine over a traced view and a table of pages.
 struct ScanHarness {
-    std::vector<std::string> trace;
+    Lines trace;
     // Called with every traced write, after it is recorded: lets a test act at a given moment.
     std::function<void(const std::string& line)> onWrite;
     FakeFetch fetch;
@@ -34,15 +35,7 @@ struct ScanHarness {
     }
 
     // The traced writes of one kind ("status", "mails", ...), in order.
-    std::vector<std::string> writes(const std::string& kind) const {
-        std::vector<std::string> found;
-        for (const auto& line : trace) {
-            if (line.starts_with(kind + "\t")) {
-                found.push_back(line.substr(kind.size() + 1));
-            }
-        }
-        return found;
-    }
+    Lines writes(std::string_view kind) const { return writesOf(trace, kind); }
 
     bool idle() const {
         return engine.runState() == RunState::Idle && view.caption == "开始扫描" && view.enabled &&

@@ -134,13 +134,17 @@ TEST(OrderedCrawl, HandsEveryPageBackAtItsPlaceWhateverOrderTheyArriveIn) {
             EXPECT_EQ(pages[i].page.text, "");
         }
     }
-    EXPECT_EQ(pages[9].page.address, server.url("/p/moved/0"));
+    const auto pageOf = [&](std::string_view path) -> const CrawledPage& {
+        const auto row = std::find_if(cases.begin(), cases.end(), [&](const Case& c) { return c.path == path; });
+        return pages.at(static_cast<std::size_t>(row - cases.begin()));
+    };
+    EXPECT_EQ(pageOf("/moved").page.address, server.url("/p/moved/0"));
     // The same description as a download of the page alone.
     try {
         fetch.fetch(server.url("/missing"), kNoCancel);
         ADD_FAILURE() << "expected a FetchError";
     } catch (const FetchError& failure) {
-        EXPECT_EQ(pages[3].failure, failure.what());
+        EXPECT_EQ(pageOf("/missing").failure, failure.what());
     }
 }
 

@@ -1,10 +1,14 @@
 // Servers that misbehave in every way a user may meet: the task must end, or the crawl go on, with
 // a clear text, nothing already listed lost, and nothing read but http and https.
 
+#include "ascii.h"
+#include "case_names.h"
 #include "raw_server.h"
 #include "task_harness.h"
 
+#include <algorithm>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,12 +37,45 @@ void waitUntilStopping(const RawServer& server) {
 
 constexpr std::string_view kOkHead = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n";
 
+// What the user reads after "发生错误:" when a download fails: one of this program's own texts,
+// exactly, or libcurl's description, whose wording changes between libcurl releases: that one must
+// hold `curlKeyword` in any case and be none of our own texts.
+struct Failure {
+    std::string ownText;
+    std::string curlKeyword;
+};
+
+Failure ownText(std::string text) {
+    return {std::move(text), ""};
+}
+
+Failure curlText(std::string keyword) {
+    return {"", std::move(keyword)};
+}
+
+const std::string kStall = "下载停滞:1 秒内收到的数据不足 100 字节";
+const std::string kCap = "页面超过 1 MiB 上限";
+
+void expectFailure(const std::string& shown, std::string_view prefix, const Failure& failure) {
+    ASSERT_TRUE(shown.starts_with(prefix)) << shown;
+    const std::string detail = shown.substr(prefix.size());
+    if (!failure.ownText.empty()) {
+        EXPECT_EQ(detail, failure.ownText);
+        return;
+    }
+    EXPECT_FALSE(detail.empty());
+    EXPECT_NE(detail, kStall);
+    EXPECT_NE(detail, kCap);
+    EXPECT_FALSE(detail.starts_with("HTTP ")) << detail;
+    EXPECT_NE(ascii::lowered(detail).find(ascii::lowered(failure.curlKeyword)), std::string::npos) << detail;
+}
+
 // One misbehaving server: how it answers, and what the user reads in the status line after a
-// current-page task against it (that text, or a text beginning with it where a count follows).
+// current-page task against it.
 struct HostileCase {
     const char* name;
     RawServer::Handler answer;
-    std::string status;
+    Failure failure;
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
@@ -46,8 +83,7 @@ std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
 }
 
 const std::vector<HostileCase> kCases{
-    {"accepts and never answers", [](RawServer& s, int) { waitUntilStopping(s); },
-     "发生错误:下载停滞:1 秒内收到的数据不足 100 字节"},
+    {"accepts and never answers", [](RawServer& s, int) { waitUntilStopping(s); }, ownText(kStall)},
     {"drips one byte a second",
      [](RawServer& s, int c) {
          RawServer::send(c, std::string(kOkHead) + "\r\n");
@@ -55,7 +91,7 @@ const std::vector<HostileCase> kCases{
              std::this_thread::sleep_for(1s);
          }
      },
-     "发生错误:下载停滞:1 秒内收到的数据不足 100 字节"},
+     ownText(kStall)},
     {"endless body",
      [](RawServer&, int c) {
          const std::string chunk(64 * 1024, 'x');
@@ -63,7 +99,7 @@ const std::vector<HostileCase> kCases{
          while (RawServer::send(c, chunk)) {
          }
      },
-     "发生错误:页面超过 1 MiB 上限"},
+     ownText(kCap)},
     {"announces 1 GiB",
      [](RawServer&, int c) {
          RawServer::send(c, std::string(kOkHead) + "Content-Length: 1073741824\r\n\r\n");
@@ -71,34 +107,34 @@ const std::vector<HostileCase> kCases{
          while (RawServer::send(c, chunk)) {
          }
      },
-     "发生错误:页面超过 1 MiB 上限"},
+     ownText(kCap)},
     {"broken chunked encoding",
      [](RawServer&, int c) {
          RawServer::send(c, std::string(kOkHead) + "Transfer-Encoding: chunked\r\n\r\n5\r\nab@cd\r\nzz\r\nmore\r\n");
      },
-     "发生错误:Illegal or missing hexadecimal sequence in chunked-encoding"},
+     curlText("chunk")},
     {"connection reset in mid-body",
      [](RawServer&, int c) {
          RawServer::send(c, std::string(kOkHead) + "Content-Length: 1000\r\n\r\n ab@cd.ef ");
          std::this_thread::sleep_for(50ms);
          RawServer::reset(c);
      },
-     "发生错误:Recv failure: Connection reset by peer"},
+     curlText("reset")},
     {"redirect to file",
      [](RawServer&, int c) {
          RawServer::send(c, "HTTP/1.1 302 Found\r\nLocation: file:///etc/passwd\r\nContent-Length: 0\r\n\r\n");
      },
-     "发生错误:Protocol \"file\" not supported or disabled in libcurl"},
+     curlText("file")},
     {"redirect to ftp",
      [](RawServer&, int c) {
          RawServer::send(c, "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n");
      },
-     "发生错误:Protocol \"ftp\" not supported or disabled in libcurl"},
+     curlText("ftp")},
     {"redirect to gopher",
      [](RawServer&, int c) {
          RawServer::send(c, "HTTP/1.1 302 Found\r\nLocation: gopher://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n");
      },
-     "发生错误:Protocol \"gopher\" not supported or disabled in libcurl"},
+     curlText("gopher")},
     {"header block of several megabytes",
      [](RawServer&, int c) {
          std::string head(kOkHead);
@@ -107,8 +143,16 @@ const std::vector<HostileCase> kCases{
          }
          RawServer::send(c, head + "Content-Length: 10\r\n\r\n ab@cd.ef ");
      },
-     "发生错误:Too large response headers: "},
+     curlText("header")},
 };
+
+const HostileCase& caseNamed(std::string_view name) {
+    const auto found = std::find_if(kCases.begin(), kCases.end(), [&](const HostileCase& c) { return c.name == name; });
+    if (found == kCases.end()) {
+        throw std::invalid_argument("no hostile case named " + std::string(name));
+    }
+    return *found;
+}
 
 class HostileServer : public ::testing::TestWithParam<HostileCase> {};
 
@@ -118,20 +162,13 @@ TEST_P(HostileServer, EndsTheTaskWithAClearText) {
     task.view.address = server.url("/");
     task.view.subPages = false;
     task.engine.toggleScan();
-    const std::string shown = task.writes("status").back();
-    EXPECT_TRUE(shown.starts_with(GetParam().status)) << shown;
+    expectFailure(task.writes("status").back(), "发生错误:", GetParam().failure);
     EXPECT_TRUE(task.writes("message").empty());
     EXPECT_EQ(task.view.caption, "开始扫描");
     EXPECT_TRUE(task.view.enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileServer, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name;
-    for (const char c : std::string(info.param.name)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, HostileServer, ::testing::ValuesIn(kCases), RowName{});
 
 TEST(HostileServer, RedirectLoopFails) {
     const TestServer server(
@@ -140,7 +177,7 @@ TEST(HostileServer, RedirectLoopFails) {
     task.view.address = server.url("/loop/");
     task.view.subPages = false;
     task.engine.toggleScan();
-    EXPECT_EQ(task.writes("status").back(), "发生错误:Maximum (10) redirects followed");
+    expectFailure(task.writes("status").back(), "发生错误:", curlText("redirect"));
 }
 
 TEST(HostileServer, TlsAgainstAPlainHttpPortFails) {
@@ -150,8 +187,7 @@ TEST(HostileServer, TlsAgainstAPlainHttpPortFails) {
     task.view.address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
     task.view.subPages = false;
     task.engine.toggleScan();
-    EXPECT_TRUE(task.writes("status").back().starts_with("发生错误:")) << task.writes("status").back();
-    EXPECT_NE(task.writes("status").back().find("SSL"), std::string::npos) << task.writes("status").back();
+    expectFailure(task.writes("status").back(), "发生错误:", curlText("SSL"));
 }
 
 // Content that is no clean text still scans: whatever decodes around the addresses.
@@ -183,10 +219,14 @@ TEST(HostileContent, AddressesSurviveBinaryBrokenOrMislabelledText) {
 }
 
 TEST(HostileServer, TheCrawlGoesOnPastEveryBadServerAndKeepsWhatItListed) {
-    const RawServer stalled(kCases[0].answer);
-    const RawServer endless(kCases[2].answer);
-    const RawServer reset(kCases[5].answer);
-    const RawServer toFile(kCases[6].answer);
+    const HostileCase& stalledCase = caseNamed("accepts and never answers");
+    const HostileCase& endlessCase = caseNamed("endless body");
+    const HostileCase& resetCase = caseNamed("connection reset in mid-body");
+    const HostileCase& toFileCase = caseNamed("redirect to file");
+    const RawServer stalled(stalledCase.answer);
+    const RawServer endless(endlessCase.answer);
+    const RawServer reset(resetCase.answer);
+    const RawServer toFile(toFileCase.answer);
     const TestServer site([&](httplib::Server& s) {
         s.Get("/", [&](const auto&, auto& res) {
             res.set_content("<a href=first.html><a href=" + stalled.url("/") + "><a href=" + endless.url("/") +
@@ -208,10 +248,12 @@ TEST(HostileServer, TheCrawlGoesOnPastEveryBadServerAndKeepsWhatItListed) {
             failures.push_back(status);
         }
     }
-    EXPECT_EQ(failures,
-              (Lines{"下载时发生错误:下载停滞:1 秒内收到的数据不足 100 字节", "下载时发生错误:页面超过 1 MiB 上限",
-                     "下载时发生错误:Recv failure: Connection reset by peer",
-                     "下载时发生错误:Protocol \"file\" not supported or disabled in libcurl"}));
+    const std::vector<const HostileCase*> inOrder{&stalledCase, &endlessCase, &resetCase, &toFileCase};
+    ASSERT_EQ(failures.size(), inOrder.size());
+    for (std::size_t at = 0; at < inOrder.size(); ++at) {
+        SCOPED_TRACE(inOrder[at]->name);
+        expectFailure(failures[at], "下载时发生错误:", inOrder[at]->failure);
+    }
     EXPECT_EQ(task.writes("status").back(), "任务结束");
 }
 

@@ -4,6 +4,7 @@
 #include "scan_engine.h"
 #include "test_server.h"
 #include "trace_view.h"
+#include "traced_writes.h"
 
 #include <functional>
 #include <mutex>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace lumeno::test {
-
-using Lines = std::vector<std::string>;
 
 // A local site that logs every request it receives, in order, before answering it.
 class LoggingSite {
@@ -78,15 +77,9 @@ struct Task {
     explicit Task(const FetchOptions& options = {})
         : fetch(options) {}
 
-    Lines writes(const std::string& kind) const {
+    Lines writes(std::string_view kind) const {
         const std::lock_guard lock(mutex);
-        Lines found;
-        for (const auto& line : trace) {
-            if (line.starts_with(kind + "\t")) {
-                found.push_back(line.substr(kind.size() + 1));
-            }
-        }
-        return found;
+        return writesOf(trace, kind);
     }
 };
 

@@ -39,6 +39,9 @@ void PageSourceTest::rowsOfAPage_data() {
     QTest::newRow("tab takes four columns") << QByteArray("\tab") << 5 << QByteArrayList({"\ta", "b"});
     QTest::newRow("invalid bytes one column each")
         << QByteArray("\xff\xfe\xe4\xb8") << 2 << QByteArrayList({"\xff\xfe", "\xe4\xb8"});
+    QTest::newRow("four-byte wide character") << QByteArray("a𠀀b") << 2 << QByteArrayList({"a", "𠀀", "b"});
+    QTest::newRow("overlong form of a wide character is no character")
+        << QByteArray("\xf0\x84\xb8\xad") << 2 << QByteArrayList({"\xf0\x84", "\xb8\xad"});
 }
 
 void PageSourceTest::rowsOfAPage() {

@@ -11,6 +11,7 @@
 #include "result_list_view.h"
 #include "widget_scan_view.h"
 #include "window_controls.h"
+#include "window_probes.h"
 
 #include <chrono>
 #include <future>
@@ -26,16 +27,13 @@
 namespace lumeno {
 namespace {
 
+using test::entriesOf;
+
 // Types text the way a keyboard layout or input method delivers it, also beyond ASCII.
 void typeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
-}
-
-QStringList entriesOf(const ResultListView* list) {
-    const QString joined = list->entries().joinedEntries();
-    return joined.isEmpty() ? QStringList() : joined.split('\n');
 }
 
 } // namespace
