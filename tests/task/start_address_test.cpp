@@ -3,16 +3,13 @@
 
 #include "task_harness.h"
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace lumeno::test {
 namespace {
-
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
 
 // A sub-page task from `typed` (a path on `site`); the crawl's pages all answer 404 unless routed.
 Lines listedFrom(const LoggingSite& site, const std::string& typed, Task& task) {
@@ -86,7 +83,10 @@ TEST(StartAddress, ANonAsciiHostIsRequestedInItsIdnaFormAndListedAsWritten) {
     task.engine.toggleScan();
 
     EXPECT_EQ(task.view.pages.items(), (Lines{written + "/dir/a.html", written + "/b.html", "http://" + idna + "/"}));
-    EXPECT_EQ(site.targets(), (Lines{"/dir/", "/dir/a.html", "/b.html", "/"}));
+    // The listed pages download side by side and reach the server in any order.
+    Lines targets = site.targets();
+    std::sort(targets.begin() + 1, targets.end());
+    EXPECT_EQ(targets, (Lines{"/dir/", "/", "/b.html", "/dir/a.html"}));
     EXPECT_EQ(site.hosts(), Lines(4, idna));
     EXPECT_EQ(task.view.mails.items(), Lines{"a@xn--fsqu00a.xn--0zwm56d"});
 }

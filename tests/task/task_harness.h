@@ -13,6 +13,11 @@
 
 namespace lumeno::test {
 
+// Answers with `text` as a UTF-8 HTML page.
+inline void html(httplib::Response& response, const std::string& text) {
+    response.set_content(text, "text/html; charset=utf-8");
+}
+
 // A local site that logs every request it receives, in order, before answering it.
 class LoggingSite {
 public:

@@ -14,10 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
-
 TEST(TaskOverHttp, CurrentPageTaskListsTheAddressesOfAGbkPageWithTheFullWidthMarker) {
     // "联系ab＠cd.ef，或gh@ij.kl" in GBK, declared by <meta>.
     const std::string gbk = "<meta charset=gbk>\xC1\xAA\xCF\xB5"
