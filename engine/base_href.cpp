@@ -61,7 +61,8 @@ TagOutcome readAttributes(std::string_view page, std::size_t at, LinkValueReader
             return {}; // a value longer than any address: where it ends is not worth finding out
         }
         if (isHref) {
-            return {BaseHref{equals, decodeCharacterReferences(*value, ReferenceSite::AttributeValue)}, std::string_view::npos};
+            return {BaseHref{equals, decodeCharacterReferences(*value, ReferenceSite::AttributeValue)},
+                    std::string_view::npos};
         }
         const std::size_t valueEnd = static_cast<std::size_t>(value->data() - page.data()) + value->size();
         const bool quoted = valueEnd < page.size() && value->data() > page.data() + equals + 1 &&

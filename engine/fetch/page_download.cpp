@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kWebProtocols = "http,https";
 constexpr long kMaxRedirects = 10;
-constexpr const char* kUserAgent = "lumeno-mailscan/1.0";
+// The tool and its version, so a site's owner can tell who asks; LUMENO_VERSION is project()'s.
+constexpr const char* kUserAgent = "lumeno-mailscan/" LUMENO_VERSION;
 
 } // namespace
 

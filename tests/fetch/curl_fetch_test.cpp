@@ -74,7 +74,7 @@ TEST(CurlFetch, NamesItselfAndOffersCompression) {
     });
     CurlFetch fetch;
     fetch.fetch(server.url("/"), kNoCancel);
-    EXPECT_EQ(userAgent, "lumeno-mailscan/1.0");
+    EXPECT_EQ(userAgent, "lumeno-mailscan/" LUMENO_VERSION);
     EXPECT_THAT(acceptEncoding, HasSubstr("gzip"));
 }
 

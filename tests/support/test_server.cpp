@@ -37,15 +37,14 @@ std::string TestServer::url(std::string_view path) const {
 }
 
 void serveStalled(httplib::Response& response, const std::string& first) {
-    response.set_chunked_content_provider("text/html",
-                                          [first](std::size_t offset, httplib::DataSink& sink) {
-                                              if (offset == 0) {
-                                                  sink.write(first.data(), first.size());
-                                              } else {
-                                                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                                              }
-                                              return true;
-                                          });
+    response.set_chunked_content_provider("text/html", [first](std::size_t offset, httplib::DataSink& sink) {
+        if (offset == 0) {
+            sink.write(first.data(), first.size());
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    });
 }
 
 RefusingPort::RefusingPort() {
