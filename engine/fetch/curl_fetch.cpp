@@ -78,15 +78,20 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
 // rule are checked.
 CURLcode CurlFetch::runTransfer(const PageTransfer& transfer, const std::atomic<bool>& cancel) {
     const curl::Attachment attachment(multi_, easy_);
-    StallWatch stallWatch(options_.stallTime, options_.stallMinBytes, StallWatch::Clock::now());
+    // The stall rule judges the moment a round began, after that round has read every byte that had
+    // arrived by then: a thread that was slow to run must not take the bytes it had yet to read for
+    // bytes the server never sent.
+    auto roundStart = StallWatch::Clock::now();
+    StallWatch stallWatch(options_.stallTime, options_.stallMinBytes, roundStart);
     while (multi_.perform() > 0) {
         if (cancel) {
             throw FetchCancelled();
         }
-        if (stallWatch.stalled(StallWatch::Clock::now(), transfer.receivedBytes())) {
+        if (stallWatch.stalled(roundStart, transfer.receivedBytes())) {
             throw FetchError(describeStall(options_));
         }
         multi_.poll(kPollIntervalMs);
+        roundStart = StallWatch::Clock::now();
     }
     return multi_.finishedResult();
 }

@@ -33,6 +33,17 @@ void waitUntilStopping(const RawServer& server) {
 
 constexpr std::string_view kOkHead = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n";
 
+// An answer whose header block runs past 3 MiB. It is ready before any server starts: a server that
+// spends a second composing its answer has stalled, as the client sees it (composing 5 MB line by
+// line took that long under ThreadSanitizer, and the task failed for a stall, not for the headers).
+std::string severalMegabytesOfHeaders() {
+    std::string lines = "X-Padding: " + std::string(80, 'p') + "\r\n";
+    while (lines.size() < (std::size_t{3} << 20U)) {
+        lines += lines;
+    }
+    return std::string(kOkHead) + lines + "Content-Length: 10\r\n\r\n ab@cd.ef ";
+}
+
 // One misbehaving server: how it answers, and what the user reads in the status line after a
 // current-page task against it (that text, or a text beginning with it where a count follows).
 struct HostileCase {
@@ -100,13 +111,7 @@ const std::vector<HostileCase> kCases{
      },
      "发生错误:Protocol \"gopher\" not supported or disabled in libcurl"},
     {"header block of several megabytes",
-     [](RawServer&, int c) {
-         std::string head(kOkHead);
-         for (int i = 0; i < 50000; ++i) {
-             head += "X-Padding-" + std::to_string(i) + ": " + std::string(80, 'p') + "\r\n";
-         }
-         RawServer::send(c, head + "Content-Length: 10\r\n\r\n ab@cd.ef ");
-     },
+     [answer = severalMegabytesOfHeaders()](RawServer&, int c) { RawServer::send(c, answer); },
      "发生错误:Too large response headers: "},
 };
 
