@@ -5,8 +5,6 @@
 #include "page_transfer.h"
 #include "stall_watch.h"
 
-#include <algorithm>
-
 namespace lumeno {
 
 namespace {
@@ -41,6 +39,13 @@ CurlFetch::CurlFetch(FetchOptions options)
     // Refuses at once a page whose announced length is over the cap; a compressed or unannounced
     // body is counted in the write callback instead.
     easy_.setOption(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxPageBytes));
+    if (options_.caFile.empty()) {
+        // libcurl's built-in default, kept so that a failure can name the file in use.
+        const auto* builtIn = easy_.info<const char*>(CURLINFO_CAINFO);
+        options_.caFile = builtIn != nullptr ? builtIn : "";
+    } else {
+        easy_.setOption(CURLOPT_CAINFO, options_.caFile.c_str());
+    }
     easy_.setOption(CURLOPT_ERRORBUFFER, errorBuffer_.data());
     easy_.setOption(CURLOPT_WRITEFUNCTION, &PageTransfer::onBody);
     easy_.setOption(CURLOPT_HEADERFUNCTION, &PageTransfer::onHeader);
@@ -61,7 +66,7 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
         throw FetchError(describeCapReached(options_.maxPageBytes));
     }
     if (result != CURLE_OK) {
-        throw FetchError(describeCurlFailure(result));
+        throw FetchError(describeCurlFailure(result, errorBuffer_.data(), options_.caFile));
     }
     const auto status = easy_.info<long>(CURLINFO_RESPONSE_CODE);
     if (status >= 400) {
@@ -94,20 +99,6 @@ CURLcode CurlFetch::runTransfer(const PageTransfer& transfer, const std::atomic<
         roundStart = StallWatch::Clock::now();
     }
     return multi_.finishedResult();
-}
-
-std::string CurlFetch::describeCurlFailure(CURLcode result) const {
-    std::string text(errorBuffer_.data());
-    if (text.empty()) {
-        text = curl_easy_strerror(result);
-    }
-    // One line for the status bar, whatever libcurl's message holds.
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
 }
 
 } // namespace lumeno

@@ -31,7 +31,6 @@ public:
 private:
     // Drives the transfer to its end; throws FetchCancelled or the stall failure on the way.
     CURLcode runTransfer(const PageTransfer& transfer, const std::atomic<bool>& cancel);
-    std::string describeCurlFailure(CURLcode result) const;
 
     FetchOptions options_;
     curl::Easy easy_;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 namespace lumeno {
 
@@ -16,6 +17,8 @@ struct FetchOptions {
     // The largest page accepted, counted after content decoding so that a small compressed body
     // cannot grow into gigabytes in memory.
     std::size_t maxPageBytes = std::size_t{64} << 20U;
+    // The file of CA certificates https sites are checked against; empty: libcurl's built-in default.
+    std::string caFile;
 };
 
 } // namespace lumeno
