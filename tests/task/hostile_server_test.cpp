@@ -16,14 +16,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Short limits, so that stalls and caps show within a second.
-FetchOptions quickLimits() {
+// A small cap, so that a page over it shows at once. The stall time stays the default 30 s: no pause
+// of a loaded machine or a sanitizer comes near it, so a slow test server cannot turn the failure a
+// test expects into a stall.
+FetchOptions capLimits() {
     FetchOptions options;
     options.connectTimeout = 2s;
-    options.stallTime = 1s;
     options.maxPageBytes = std::size_t{1} << 20U;
     return options;
 }
+
+// For the tests a stall is meant to end: a stall shows within a second.
+FetchOptions stallLimits() {
+    FetchOptions options = capLimits();
+    options.stallTime = 1s;
+    return options;
+}
+
+constexpr std::string_view kStalled = "发生错误:下载停滞:1 秒内收到的数据不足 100 字节";
 
 void waitUntilStopping(const RawServer& server) {
     while (!server.stopping()) {
@@ -57,8 +67,7 @@ std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
 }
 
 const std::vector<HostileCase> kCases{
-    {"accepts and never answers", [](RawServer& s, int) { waitUntilStopping(s); },
-     "发生错误:下载停滞:1 秒内收到的数据不足 100 字节"},
+    {"accepts and never answers", [](RawServer& s, int) { waitUntilStopping(s); }, std::string(kStalled)},
     {"drips one byte a second",
      [](RawServer& s, int c) {
          RawServer::send(c, std::string(kOkHead) + "\r\n");
@@ -66,7 +75,7 @@ const std::vector<HostileCase> kCases{
              std::this_thread::sleep_for(1s);
          }
      },
-     "发生错误:下载停滞:1 秒内收到的数据不足 100 字节"},
+     std::string(kStalled)},
     {"endless body",
      [](RawServer&, int c) {
          const std::string chunk(64 * 1024, 'x');
@@ -119,7 +128,7 @@ class HostileServer : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileServer, EndsTheTaskWithAClearText) {
     const RawServer server(GetParam().answer);
-    Task task(quickLimits());
+    Task task(GetParam().status == kStalled ? stallLimits() : capLimits());
     task.view.address = server.url("/");
     task.view.subPages = false;
     task.engine.CmdScan_Click();
@@ -141,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileServer, ::testing::ValuesIn(kCases), [](c
 TEST(HostileServer, RedirectLoopFails) {
     const TestServer server(
         [](httplib::Server& s) { s.Get("/loop/", [](const auto&, auto& res) { res.set_redirect("/loop/"); }); });
-    Task task(quickLimits());
+    Task task(capLimits());
     task.view.address = server.url("/loop");
     task.view.subPages = false;
     task.engine.CmdScan_Click();
@@ -151,7 +160,7 @@ TEST(HostileServer, RedirectLoopFails) {
 TEST(HostileServer, TlsAgainstAPlainHttpPortFails) {
     const TestServer server(
         [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { res.set_content("x", "text/html"); }); });
-    Task task(quickLimits());
+    Task task(capLimits());
     task.view.address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
     task.view.subPages = false;
     task.engine.CmdScan_Click();
@@ -178,7 +187,7 @@ TEST(HostileContent, AddressesSurviveBinaryBrokenOrMislabelledText) {
         const TestServer server([&](httplib::Server& s) {
             s.Get("/", [&](const auto&, auto& res) { res.set_content(c.body, c.contentType); });
         });
-        Task task(quickLimits());
+        Task task(capLimits());
         task.view.address = server.url("/");
         task.view.subPages = false;
         task.engine.CmdScan_Click();
@@ -201,7 +210,7 @@ TEST(HostileServer, TheCrawlGoesOnPastEveryBadServerAndKeepsWhatItListed) {
         s.Get("/first.html", [](const auto&, auto& res) { res.set_content(" first@pa.ge ", "text/html"); });
         s.Get("/last.html", [](const auto&, auto& res) { res.set_content(" last@pa.ge ", "text/html"); });
     });
-    Task task(quickLimits());
+    Task task(stallLimits());
     task.view.address = site.url("/");
     task.engine.CmdScan_Click();
 
