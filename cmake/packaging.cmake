@@ -27,7 +27,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # dpkg-shlibdeps finds the Qt, libcurl and uchardet libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so dpkg-shlibdeps cannot see them: the X11/Wayland platform plugins, and a CJK
-# face, without which the Chinese interface shows boxes.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk")
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the X11/Wayland platform plugins, a CJK face,
+# without which the Chinese interface shows boxes, and the CA certificates libcurl checks every https
+# site against (libcurl4 only recommends them, and a minimal system has none).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk, ca-certificates")
 include(CPack)

@@ -1,5 +1,9 @@
 #include "fetch_failures.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 namespace lumeno {
 
 namespace {
@@ -24,6 +28,13 @@ std::string shownDuration(std::chrono::milliseconds duration) {
     return std::to_string(duration.count()) + " 毫秒";
 }
 
+// libcurl fails with CURLE_SSL_CACERT_BADFILE for a CA file that is missing, for one that holds no
+// certificate, and for a CA directory it cannot use; installing the package cures only the first.
+bool isMissingFile(std::string_view path) {
+    std::error_code error;
+    return !path.empty() && !std::filesystem::exists(std::filesystem::path(path), error) && !error;
+}
+
 } // namespace
 
 std::string describeCapReached(std::size_t maxPageBytes) {
@@ -39,6 +50,20 @@ std::string describeHttpStatus(long status, std::string_view reasonPhrase) {
     if (!reasonPhrase.empty()) {
         text += ' ';
         text += reasonPhrase;
+    }
+    return text;
+}
+
+std::string describeCurlFailure(CURLcode result, std::string_view curlMessage, std::string_view caFile) {
+    if (result == CURLE_SSL_CACERT_BADFILE && isMissingFile(caFile)) {
+        return "找不到 CA 证书文件 " + std::string(caFile) + ",无法校验 https 网站:请安装 ca-certificates 软件包";
+    }
+    std::string text(curlMessage.empty() ? curl_easy_strerror(result) : curlMessage);
+    // One line for the status bar, whatever libcurl's message holds.
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
     }
     return text;
 }

@@ -25,6 +25,8 @@ struct FetchOptions {
     // "host:port:address" (a host beyond ASCII in its IDNA form): lets a test give any name to a
     // local server.
     std::vector<std::string> resolve;
+    // The file of CA certificates https sites are checked against; empty: libcurl's built-in default.
+    std::string caFile;
 };
 
 } // namespace lumeno

@@ -4,8 +4,6 @@
 #include "not_a_page.h"
 #include "page_decoding.h"
 
-#include <algorithm>
-
 namespace lumeno {
 
 namespace {
@@ -37,6 +35,14 @@ PageDownload::PageDownload(const FetchOptions& options)
     easy_.setOption(CURLOPT_ACCEPT_ENCODING, "");
     easy_.setOption(CURLOPT_USERAGENT, kUserAgent);
     easy_.setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+    if (options_.caFile.empty()) {
+        // libcurl's built-in default, kept so that a failure can name the file in use.
+        const auto* builtIn = easy_.info<const char*>(CURLINFO_CAINFO);
+        caFile_ = builtIn != nullptr ? builtIn : "";
+    } else {
+        caFile_ = options_.caFile;
+        easy_.setOption(CURLOPT_CAINFO, caFile_.c_str());
+    }
     easy_.setOption(CURLOPT_ERRORBUFFER, errorBuffer_.data());
     easy_.setOption(CURLOPT_WRITEFUNCTION, &PageTransfer::onBody);
     easy_.setOption(CURLOPT_HEADERFUNCTION, &PageTransfer::onHeader);
@@ -81,7 +87,7 @@ std::optional<FetchedPage> PageDownload::takePage() {
         throw FetchError(describeCapReached(options_.maxPageBytes));
     }
     if (result_ != CURLE_OK) {
-        throw FetchError(describeCurlFailure(result_));
+        throw FetchError(describeCurlFailure(result_, errorBuffer_.data(), caFile_));
     }
     const auto status = easy_.info<long>(CURLINFO_RESPONSE_CODE);
     if (status >= 400) {
@@ -95,20 +101,6 @@ std::optional<FetchedPage> PageDownload::takePage() {
     const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
     return FetchedPage{decodePage(transfer_.takeBody(), contentType != nullptr ? contentType : ""),
                        servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
-}
-
-std::string PageDownload::describeCurlFailure(CURLcode result) const {
-    std::string text(errorBuffer_.data());
-    if (text.empty()) {
-        text = curl_easy_strerror(result);
-    }
-    // One line for the status bar, whatever libcurl's message holds.
-    std::replace_if(
-        text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
-    return text;
 }
 
 } // namespace lumeno

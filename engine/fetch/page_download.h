@@ -52,8 +52,6 @@ public:
     std::optional<FetchedPage> takePage();
 
 private:
-    std::string describeCurlFailure(CURLcode result) const;
-
     const FetchOptions& options_;
     // Before the easy handle, which reads it at every transfer and so must go first.
     curl::StringList resolve_;
@@ -67,6 +65,8 @@ private:
     bool finished_ = false;
     bool stalledOut_ = false;
     CURLcode result_ = CURLE_OK;
+    // The CA certificate file https sites are checked against, named when it is missing.
+    std::string caFile_;
     // libcurl writes the detail of a failure here; it must stay at one address while the handle lives.
     std::array<char, CURL_ERROR_SIZE> errorBuffer_{};
 };

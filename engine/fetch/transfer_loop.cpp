@@ -37,6 +37,10 @@ void TransferLoop::start(PageDownload& download) {
 }
 
 void TransferLoop::work() {
+    // The stall rule judges the moment this round began, once the round has read every byte that had
+    // arrived by then: a thread that was slow to run must not take the bytes it had yet to read for
+    // bytes the server never sent.
+    const auto roundStart = StallWatch::Clock::now();
     multi_.perform();
     while (const auto finished = multi_.nextFinished()) {
         void* owner = nullptr;
@@ -45,10 +49,9 @@ void TransferLoop::work() {
         detach(download);
         download.markFinished(finished->result);
     }
-    const auto now = StallWatch::Clock::now();
     for (std::size_t i = 0; i < running_.size();) {
         PageDownload& download = *running_[i];
-        if (download.stalled(now)) {
+        if (download.stalled(roundStart)) {
             detach(download);
             download.markStalled();
         } else {

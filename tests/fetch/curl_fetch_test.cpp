@@ -224,6 +224,27 @@ TEST(CurlFetch, ReportsCurlsMessageWhenNothingListens) {
                 HasSubstr("Failed to connect to 127.0.0.1 port " + std::to_string(port.port())));
 }
 
+// libcurl loads the CA certificates before the TLS handshake begins, so an https request to a plain
+// port is enough to reach the failure.
+TEST(CurlFetch, NamesAMissingCaFileAndThePackageThatProvidesIt) {
+    const TestServer server(
+        [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { res.set_content("x", "text/html"); }); });
+    const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/nonexistent/lumeno/ca-certificates.crt",
+         "找不到 CA 证书文件 /nonexistent/lumeno/ca-certificates.crt,无法校验 https 网站:请安装 ca-certificates "
+         "软件包"},
+        // There but holding no certificate: the package would not cure it, so libcurl's words stay.
+        {"/dev/null", "error setting certificate file: /dev/null"},
+    };
+    for (const auto& [caFile, expected] : cases) {
+        FetchOptions options;
+        options.caFile = caFile;
+        CurlFetch fetch(options);
+        EXPECT_EQ(fetchFailure(fetch, address), expected) << caFile;
+    }
+}
+
 TEST(CurlFetch, CancelSetBeforeTheCallThrowsWithoutARequest) {
     std::atomic<int> requests{0};
     const TestServer server([&](httplib::Server& s) {

@@ -20,12 +20,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Short limits, so that stalls and caps show within a second.
-FetchOptions quickLimits() {
+// A small cap, so that a page over it shows at once. The stall time stays the default 30 s: no pause
+// of a loaded machine or a sanitizer comes near it, so a slow test server cannot turn the failure a
+// test expects into a stall.
+FetchOptions capLimits() {
     FetchOptions options;
     options.connectTimeout = 2s;
-    options.stallTime = 1s;
     options.maxPageBytes = std::size_t{1} << 20U;
+    return options;
+}
+
+// For the tests a stall is meant to end: a stall shows within a second.
+FetchOptions stallLimits() {
+    FetchOptions options = capLimits();
+    options.stallTime = 1s;
     return options;
 }
 
@@ -68,6 +76,17 @@ void expectFailure(const std::string& shown, std::string_view prefix, const Fail
     EXPECT_NE(detail, kCap);
     EXPECT_FALSE(detail.starts_with("HTTP ")) << detail;
     EXPECT_NE(ascii::lowered(detail).find(ascii::lowered(failure.curlKeyword)), std::string::npos) << detail;
+}
+
+// An answer whose header block runs past 3 MiB. It is ready before any server starts: a server that
+// spends a second composing its answer has stalled, as the client sees it (composing 5 MB line by
+// line took that long under ThreadSanitizer, and the task failed for a stall, not for the headers).
+std::string severalMegabytesOfHeaders() {
+    std::string lines = "X-Padding: " + std::string(80, 'p') + "\r\n";
+    while (lines.size() < (std::size_t{3} << 20U)) {
+        lines += lines;
+    }
+    return std::string(kOkHead) + lines + "Content-Length: 10\r\n\r\n ab@cd.ef ";
 }
 
 // One misbehaving server: how it answers, and what the user reads in the status line after a
@@ -136,14 +155,7 @@ const std::vector<HostileCase> kCases{
      },
      curlText("gopher")},
     {"header block of several megabytes",
-     [](RawServer&, int c) {
-         std::string head(kOkHead);
-         for (int i = 0; i < 50000; ++i) {
-             head += "X-Padding-" + std::to_string(i) + ": " + std::string(80, 'p') + "\r\n";
-         }
-         RawServer::send(c, head + "Content-Length: 10\r\n\r\n ab@cd.ef ");
-     },
-     curlText("header")},
+     [answer = severalMegabytesOfHeaders()](RawServer&, int c) { RawServer::send(c, answer); }, curlText("header")},
 };
 
 const HostileCase& caseNamed(std::string_view name) {
@@ -158,7 +170,7 @@ class HostileServer : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileServer, EndsTheTaskWithAClearText) {
     const RawServer server(GetParam().answer);
-    Task task(quickLimits());
+    Task task(GetParam().failure.ownText == kStall ? stallLimits() : capLimits());
     task.view.address = server.url("/");
     task.view.subPages = false;
     task.engine.toggleScan();
@@ -173,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileServer, ::testing::ValuesIn(kCases), RowN
 TEST(HostileServer, RedirectLoopFails) {
     const TestServer server(
         [](httplib::Server& s) { s.Get("/loop/", [](const auto&, auto& res) { res.set_redirect("/loop/"); }); });
-    Task task(quickLimits());
+    Task task(capLimits());
     task.view.address = server.url("/loop/");
     task.view.subPages = false;
     task.engine.toggleScan();
@@ -183,7 +195,7 @@ TEST(HostileServer, RedirectLoopFails) {
 TEST(HostileServer, TlsAgainstAPlainHttpPortFails) {
     const TestServer server(
         [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { res.set_content("x", "text/html"); }); });
-    Task task(quickLimits());
+    Task task(capLimits());
     task.view.address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
     task.view.subPages = false;
     task.engine.toggleScan();
@@ -209,7 +221,7 @@ TEST(HostileContent, AddressesSurviveBinaryBrokenOrMislabelledText) {
         const TestServer server([&](httplib::Server& s) {
             s.Get("/", [&](const auto&, auto& res) { res.set_content(c.body, c.contentType); });
         });
-        Task task(quickLimits());
+        Task task(capLimits());
         task.view.address = server.url("/");
         task.view.subPages = false;
         task.engine.toggleScan();
@@ -236,7 +248,7 @@ TEST(HostileServer, TheCrawlGoesOnPastEveryBadServerAndKeepsWhatItListed) {
         s.Get("/first.html", [](const auto&, auto& res) { res.set_content(" first@pa.ge ", "text/html"); });
         s.Get("/last.html", [](const auto&, auto& res) { res.set_content(" last@pa.ge ", "text/html"); });
     });
-    Task task(quickLimits());
+    Task task(stallLimits());
     task.view.address = site.url("/");
     task.engine.toggleScan();
 
