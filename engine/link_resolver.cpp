@@ -1,26 +1,14 @@
 #include "link_resolver.h"
 
 #include "ascii.h"
+#include "curl_url.h"
 
 #include <algorithm>
-
-#include <curl/curl.h>
 
 namespace lumeno {
 namespace {
 
-struct UrlCleanup {
-    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
-};
-using Url = std::unique_ptr<CURLU, UrlCleanup>;
-
-struct CurlString {
-    char* text = nullptr;
-    CurlString() = default;
-    CurlString(const CurlString&) = delete;
-    CurlString& operator=(const CurlString&) = delete;
-    ~CurlString() { curl_free(text); }
-};
+using curlu::Url;
 
 // Cleans a link as browsers do before parsing it: leading and trailing controls and spaces go,
 // tabs and line breaks inside go, and "\" means "/".
@@ -92,21 +80,15 @@ std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
         return std::nullopt;
     }
     // A relative link takes the base's scheme, which need not be http or https either.
-    CurlString resolvedScheme;
-    if (curl_url_get(url.get(), CURLUPART_SCHEME, &resolvedScheme.text, 0) != CURLUE_OK ||
-        (std::string_view(resolvedScheme.text) != "http" && std::string_view(resolvedScheme.text) != "https")) {
+    const auto resolvedScheme = curlu::get(url, CURLUPART_SCHEME);
+    if (!resolvedScheme || (*resolvedScheme != "http" && *resolvedScheme != "https")) {
         return std::nullopt;
     }
-    CurlString host;
-    if (curl_url_get(url.get(), CURLUPART_HOST, &host.text, 0) != CURLUE_OK) {
+    const auto host = curlu::get(url, CURLUPART_HOST);
+    if (!host || curl_url_set(url.get(), CURLUPART_HOST, ascii::lowered(*host).c_str(), 0) != CURLUE_OK) {
         return std::nullopt;
     }
-    CurlString address;
-    if (curl_url_set(url.get(), CURLUPART_HOST, ascii::lowered(host.text).c_str(), 0) != CURLUE_OK ||
-        curl_url_get(url.get(), CURLUPART_URL, &address.text, CURLU_NO_DEFAULT_PORT) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    return std::string(address.text);
+    return curlu::get(url, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
 }
 
 } // namespace lumeno

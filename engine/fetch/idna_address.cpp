@@ -1,6 +1,7 @@
 #include "idna_address.h"
 
 #include "ascii.h"
+#include "curl_url.h"
 #include "page_fetch.h"
 
 #include <algorithm>
@@ -8,20 +9,13 @@
 #include <memory>
 #include <optional>
 
-#include <curl/curl.h>
 #include <idn2.h>
 
 namespace lumeno {
 namespace {
 
-struct UrlCleanup {
-    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
-};
-using Url = std::unique_ptr<CURLU, UrlCleanup>;
+using curlu::Url;
 
-struct CurlFree {
-    void operator()(char* text) const noexcept { curl_free(text); }
-};
 struct Idn2Free {
     void operator()(char* text) const noexcept { idn2_free(text); }
 };
@@ -38,21 +32,12 @@ Url parsed(const std::string& address) {
     return url;
 }
 
-std::optional<std::string> get(const Url& url, CURLUPart part) {
-    char* text = nullptr;
-    if (curl_url_get(url.get(), part, &text, 0) != CURLUE_OK) {
-        return std::nullopt;
-    }
-    const std::unique_ptr<char, CurlFree> owned(text);
-    return std::string(text);
-}
-
 // `url` with `host` in place of its own; nullopt when libcurl refuses it.
 std::optional<std::string> withHost(const Url& url, const std::string& host) {
     if (curl_url_set(url.get(), CURLUPART_HOST, host.c_str(), 0) != CURLUE_OK) {
         return std::nullopt;
     }
-    return get(url, CURLUPART_URL);
+    return curlu::get(url, CURLUPART_URL);
 }
 
 // The conversion libcurl makes when it can: IDNA 2008 (UTS #46 non-transitional), and for a name
@@ -81,7 +66,7 @@ IdnaAddress::IdnaAddress(const std::string& address)
         return;
     }
     const Url url = parsed(address);
-    std::optional<std::string> host = url ? get(url, CURLUPART_HOST) : std::nullopt;
+    std::optional<std::string> host = url ? curlu::get(url, CURLUPART_HOST) : std::nullopt;
     if (!host || isAscii(*host)) {
         return; // only the path or the query is beyond ASCII, which libcurl sends as it is
     }
@@ -98,7 +83,7 @@ std::string IdnaAddress::servedFrom(const std::string& effective) const {
         return effective;
     }
     const Url url = parsed(effective);
-    const std::optional<std::string> host = url ? get(url, CURLUPART_HOST) : std::nullopt;
+    const std::optional<std::string> host = url ? curlu::get(url, CURLUPART_HOST) : std::nullopt;
     if (!host || !ascii::equalsIgnoringCase(*host, idnaHost_)) {
         return effective; // redirected to another host, which the caller never wrote
     }
