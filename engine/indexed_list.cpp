@@ -48,6 +48,20 @@ void IndexedList::append(std::string_view text) {
     }
 }
 
+bool IndexedList::appendIfNew(std::string_view text) {
+    if ((size() + 1) * 2 > slots_.size()) {
+        grow();
+    }
+    const std::uint64_t hash = hashOf(text);
+    Slot& slot = slots_[findSlot(text, hash)];
+    if (slot.indexPlusOne != 0) {
+        return false;
+    }
+    texts_.append(text);
+    slot = {hash, static_cast<std::uint32_t>(size())};
+    return true;
+}
+
 void IndexedList::grow() {
     std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
     old.swap(slots_);

@@ -21,6 +21,9 @@ class IndexedList {
 public:
     void clear();
     void append(std::string_view text);
+    // Appends `text` unless it is in the list already: one hash and one probe, where contains()
+    // followed by append() would take two of each. True when it was appended.
+    bool appendIfNew(std::string_view text);
     bool contains(std::string_view text) const;
 
     std::size_t size() const { return texts_.size(); }

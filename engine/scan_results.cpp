@@ -9,18 +9,13 @@ void ScanResults::clear() {
 }
 
 bool ScanResults::addPage(std::string_view address) {
-    if (pages_.contains(address)) {
-        return false;
-    }
-    pages_.append(address);
-    return true;
+    return pages_.appendIfNew(address);
 }
 
 bool ScanResults::addMail(std::string_view mail, std::string_view foundOn) {
-    if (mails_.contains(mail)) {
+    if (!mails_.appendIfNew(mail)) {
         return false;
     }
-    mails_.append(mail);
     mailFoundOn_.append(foundOn);
     return true;
 }

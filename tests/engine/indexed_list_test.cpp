@@ -35,5 +35,19 @@ TEST(IndexedList, KeepsOrderRepeatsAndEmptyTextsAndClears) {
     EXPECT_TRUE(list.contains("c"));
 }
 
+TEST(IndexedList, AppendIfNewAppendsEachTextOnceAndSaysWhetherItDid) {
+    IndexedList list;
+    EXPECT_TRUE(list.appendIfNew("a"));
+    EXPECT_FALSE(list.appendIfNew("a"));
+    for (int i = 0; i < 100; ++i) { // across growth of the table
+        EXPECT_TRUE(list.appendIfNew("n" + std::to_string(i)));
+    }
+    EXPECT_FALSE(list.appendIfNew("n42"));
+    EXPECT_TRUE(list.appendIfNew(""));
+    EXPECT_EQ(list.size(), 102U);
+    EXPECT_EQ(list.at(0), "a");
+    EXPECT_TRUE(list.contains("n99"));
+}
+
 } // namespace
 } // namespace lumeno
