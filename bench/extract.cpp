@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     const std::string_view page = file.text();
 
-    lumeno::bench::QuietView view;
+    lumeno::QuietView view;
     view.marker = marker;
     lumeno::bench::NoFetch fetch;
     lumeno::ScanEngine engine(view, fetch);

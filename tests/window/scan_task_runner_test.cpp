@@ -4,9 +4,9 @@
 
 #include "scan_task_runner_test.h"
 
+#include "quiet_view.h"
 #include "scan_engine.h"
 #include "scan_task_runner.h"
-#include "scan_view.h"
 
 #include <atomic>
 #include <chrono>
@@ -23,13 +23,17 @@ constexpr const char* kStart = "http://site/";
 
 // Holds the task in Unwinding: after the analysis has honoured the stop, the crawl's last status
 // waits here until the test releases it.
-class UnwindingView final : public ScanView {
+class UnwindingView final : public QuietView {
 public:
+    UnwindingView() {
+        address = kStart;
+        subPages = true;
+    }
+
     std::atomic<bool> heldInUnwinding{false};
     std::atomic<bool> release{false};
     std::atomic<bool> enabled{true};
 
-    void setScanButtonCaption(std::string_view /*caption*/) override {}
     void setScanButtonEnabled(bool value) override { enabled = value; }
     void setStatus(std::string_view text) override {
         if (text != "任务结束") {
@@ -40,17 +44,6 @@ public:
             std::this_thread::sleep_for(1ms);
         }
     }
-    void setPageCounter(std::string_view /*text*/) override {}
-    void setMailCounter(std::string_view /*text*/) override {}
-    void clearList(ResultList /*list*/) override {}
-    void appendPage(std::string_view /*address*/) override {}
-    void appendMail(std::string_view /*mail*/, std::string_view /*foundOn*/) override {}
-    std::string addressText() const override { return kStart; }
-    void setAddressText(std::string_view /*text*/) override {}
-    std::string markerText() const override { return "@"; }
-    void setPageSource(SharedPage /*page*/) override {}
-    bool subPageMode() const override { return true; }
-    void showMessage(std::string_view /*prompt*/, std::string_view /*title*/, MessageIcon /*icon*/) override {}
 };
 
 // The start page links two pages; the first arrives only once a stop has been asked for.

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno::bench {
+namespace lumeno {
 
-// A window nobody looks at: it answers the engine's three reads and drops every write. The engine's
-// own results are what a benchmark reads afterwards, so the time measured is the engine's alone.
+// A window nobody looks at: it answers the engine's three reads and drops every write. Benchmarks
+// time the engine alone with it and read the engine's results afterwards; tests override the one
+// write they wait for.
 class QuietView : public ScanView {
 public:
     std::string address;
@@ -31,4 +32,4 @@ public:
     void showMessage(std::string_view /*prompt*/, std::string_view /*title*/, MessageIcon /*icon*/) override {}
 };
 
-} // namespace lumeno::bench
+} // namespace lumeno
