@@ -1,3 +1,4 @@
+#include "fetch/transfer_loop.h"
 #include "task_harness.h"
 
 #include <algorithm>
@@ -100,25 +101,40 @@ TEST(TaskOverHttp, SubPageTaskListsTheAddressesEachCrawledPageEncodes) {
 }
 
 TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
+    // The pages after a.html answer only once the button has been pressed, so the crawl cannot
+    // finish them before the stop; it may have asked for the next ones its per-host limit allows.
+    constexpr int kHeldPages = 20;
+    std::promise<void> pressed;
+    const std::shared_future<void> pressedSeen = pressed.get_future().share();
     const LoggingSite site([&](httplib::Server& s) {
-        s.Get("/", [](const auto&, auto& res) { html(res, "<a href=a.html><a href=b.html><a href=c.html>"); });
-        s.Get(R"(/\w\.html)", [](const auto& req, auto& res) { html(res, " mail@" + req.path.substr(1) + " "); });
+        s.Get("/", [](const auto&, auto& res) {
+            std::string links = "<a href=a.html>";
+            for (int page = 0; page < kHeldPages; ++page) {
+                links += "<a href=held" + std::to_string(page) + ".html>";
+            }
+            html(res, links);
+        });
+        s.Get("/a.html", [](const auto&, auto& res) { html(res, " mail@a.html "); });
+        s.Get(R"(/held\d+\.html)", [&](const auto& req, auto& res) {
+            pressedSeen.wait_for(5s);
+            html(res, " mail@" + req.path.substr(1) + " ");
+        });
     });
     Task task;
-    std::size_t requestsAtTheStop = 0;
     task.onWrite = [&](const std::string& line) {
         if (line.starts_with("mail+\tmail@a.html")) {
             task.engine.toggleScan();
-            requestsAtTheStop = site.paths().size();
+            pressed.set_value();
         }
     };
     task.view.address = site.url("/");
     task.engine.toggleScan();
-    // Later pages may have been asked for ahead of their turn, but none after the stop, and nothing
-    // of them is listed.
-    EXPECT_EQ(site.paths().size(), requestsAtTheStop);
+
     EXPECT_EQ(task.view.mails.items(), Lines{"mail@a.html"});
     EXPECT_EQ(task.writes("status").back(), "任务结束");
+    // "/", a.html, the held pages asked for beside it, and the one its end made room for.
+    std::this_thread::sleep_for(100ms); // a request still on its way would arrive now
+    EXPECT_LE(site.paths().size(), std::size_t{2 + kMaxRequestsPerHost});
 }
 
 // Runs a task on its own thread, presses the button once the server is stalling on `stalledPath`,
