@@ -12,6 +12,7 @@
 
 #include "address_chars.h"
 #include "decoded_page.h"
+#include "marker_search.h"
 #include "scan_engine.h"
 #include "scan_texts.h"
 #include "shown_value.h"
@@ -103,8 +104,8 @@ bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAd
         // The markers that start in this slice; one may reach into the next.
         const std::string_view searched = text.substr(0, slice + kCheckPointEvery + marker.size() - 1);
         searchFrom = std::max(searchFrom, slice);
-        for (std::size_t at = searched.find(marker, searchFrom); at != std::string_view::npos;
-             at = searched.find(marker, searchFrom)) {
+        for (std::size_t at = findMarker(searched, marker, searchFrom); at != std::string_view::npos;
+             at = findMarker(searched, marker, searchFrom)) {
             searchFrom = at + 1;
             Candidate found;
             const Verdict verdict = growCandidate(text, at, marker, found);
