@@ -59,12 +59,18 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {
-        std::string out;
+        // Written out a small chunk at a time: the list itself is the only whole copy.
+        constexpr std::size_t kChunk = std::size_t{64} * 1024;
+        std::string chunk;
+        chunk.reserve(kChunk + 256);
         const lumeno::IndexedList& mails = engine.results().mails();
         for (std::size_t i = 0; i < mails.size(); ++i) {
-            out.append(mails.at(i)).push_back('\n');
+            chunk.append(mails.at(i)).push_back('\n');
+            if (chunk.size() >= kChunk || i + 1 == mails.size()) {
+                std::fwrite(chunk.data(), 1, chunk.size(), stdout);
+                chunk.clear();
+            }
         }
-        std::fwrite(out.data(), 1, out.size(), stdout);
         return 0;
     }
     const double megabytes = static_cast<double>(page.size()) / 1e6;
