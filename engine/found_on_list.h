@@ -1,11 +1,11 @@
 #pragma once
 
+#include "growing_array.h"
 #include "text_list.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace lumeno {
 
@@ -24,7 +24,7 @@ public:
 
 private:
     TextList pages_;
-    std::vector<std::uint32_t> pageOfEntry_;
+    GrowingArray<std::uint32_t> pageOfEntry_;
 };
 
 } // namespace lumeno

@@ -5,8 +5,8 @@
 namespace lumeno {
 namespace {
 
-std::uint64_t hashOf(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
+std::uint32_t hashOf(std::string_view text) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
 }
 
 } // namespace
@@ -17,7 +17,7 @@ void IndexedList::clear() {
 }
 
 // The slot that holds `text`, or the empty slot where it would go. The table is never full.
-std::size_t IndexedList::findSlot(std::string_view text, std::uint64_t hash) const {
+std::size_t IndexedList::findSlot(std::string_view text, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
@@ -39,7 +39,7 @@ void IndexedList::append(std::string_view text) {
     if ((size() + 1) * 2 > slots_.size()) {
         grow();
     }
-    const std::uint64_t hash = hashOf(text);
+    const std::uint32_t hash = hashOf(text);
     Slot& slot = slots_[findSlot(text, hash)];
     const bool isNew = slot.indexPlusOne == 0; // a repeated text keeps pointing at its first place
     texts_.append(text);
@@ -52,7 +52,7 @@ bool IndexedList::appendIfNew(std::string_view text) {
     if ((size() + 1) * 2 > slots_.size()) {
         grow();
     }
-    const std::uint64_t hash = hashOf(text);
+    const std::uint32_t hash = hashOf(text);
     Slot& slot = slots_[findSlot(text, hash)];
     if (slot.indexPlusOne != 0) {
         return false;
@@ -63,7 +63,7 @@ bool IndexedList::appendIfNew(std::string_view text) {
 }
 
 void IndexedList::grow() {
-    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
+    std::vector<Slot, LargeBlockAllocator<Slot>> old(slots_.empty() ? 16 : slots_.size() * 2);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "large_block_allocator.h"
 #include "text_list.h"
 
 #include <cstddef>
@@ -33,17 +34,19 @@ public:
     const TextList& texts() const { return texts_; }
 
 private:
-    // The whole hash is kept, so that growing the table never hashes a text again.
+    // The low half of the hash is kept: it places the slot in any table of up to 2^32 slots, so
+    // growing the table never hashes a text again, and it settles nearly every comparison without
+    // a look at the text. Eight bytes a slot keep the table small in the cache.
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t hash = 0;
         std::uint32_t indexPlusOne = 0; // 0: an empty slot
     };
 
-    std::size_t findSlot(std::string_view text, std::uint64_t hash) const;
+    std::size_t findSlot(std::string_view text, std::uint32_t hash) const;
     void grow();
 
     TextList texts_;
-    std::vector<Slot> slots_;
+    std::vector<Slot, LargeBlockAllocator<Slot>> slots_;
 };
 
 } // namespace lumeno

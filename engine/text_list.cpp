@@ -10,16 +10,15 @@ void TextList::clear() {
 }
 
 void TextList::append(std::string_view text) {
-    texts_.append(text);
+    texts_.append(text.data(), text.size());
     ends_.push_back(texts_.size());
 }
 
 void TextList::appendAll(const TextList& other) {
     const std::size_t shift = texts_.size();
-    texts_.append(other.texts_);
-    ends_.reserve(ends_.size() + other.ends_.size());
-    for (const std::size_t end : other.ends_) {
-        ends_.push_back(shift + end);
+    texts_.append(other.texts_.data(), other.texts_.size());
+    for (std::size_t i = 0; i < other.ends_.size(); ++i) {
+        ends_.push_back(shift + other.ends_[i]);
     }
 }
 
@@ -28,7 +27,7 @@ std::string_view TextList::at(std::size_t index) const {
         throw std::out_of_range("TextList::at");
     }
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(texts_).substr(begin, ends_[index] - begin);
+    return {texts_.data() + begin, ends_[index] - begin};
 }
 
 std::vector<std::string> TextList::items() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "growing_array.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -23,8 +25,8 @@ public:
     std::vector<std::string> items() const;
 
 private:
-    std::string texts_;
-    std::vector<std::size_t> ends_;
+    GrowingArray<char> texts_;
+    GrowingArray<std::size_t> ends_;
 };
 
 } // namespace lumeno

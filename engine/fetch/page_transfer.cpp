@@ -1,6 +1,7 @@
 #include "page_transfer.h"
 
 #include "ascii.h"
+#include "large_block_allocator.h"
 #include "not_a_page.h"
 
 #include <string_view>
@@ -82,6 +83,7 @@ void PageTransfer::readFinalHeaders() {
     // twice its size. A compressed body announces less than it decodes to; it grows from there.
     if (announced > 0) {
         body_.reserve(static_cast<std::size_t>(announced));
+        large_blocks::adviseHugePages(body_.data(), body_.capacity());
     }
 }
 

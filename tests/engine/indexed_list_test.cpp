@@ -6,19 +6,22 @@ namespace lumeno {
 namespace {
 
 TEST(IndexedList, FindsEveryAppendedTextAndNothingElseAcrossGrowth) {
+    // Enough entries that the texts, their ends and the table all grow from small heap blocks into
+    // blocks of their own mapping.
+    constexpr int kCount = 300000;
     IndexedList list;
     EXPECT_FALSE(list.contains(""));
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < kCount; ++i) {
         list.append("item" + std::to_string(i));
     }
-    ASSERT_EQ(list.size(), 5000U);
-    for (int i = 0; i < 5000; ++i) {
-        EXPECT_TRUE(list.contains("item" + std::to_string(i))) << i;
-        EXPECT_EQ(list.at(static_cast<std::size_t>(i)), "item" + std::to_string(i));
+    ASSERT_EQ(list.size(), std::size_t{kCount});
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_TRUE(list.contains("item" + std::to_string(i))) << i;
+        ASSERT_EQ(list.at(static_cast<std::size_t>(i)), "item" + std::to_string(i));
     }
-    EXPECT_FALSE(list.contains("item5000"));
+    EXPECT_FALSE(list.contains("item" + std::to_string(kCount)));
     EXPECT_FALSE(list.contains("item"));
-    EXPECT_THROW((void)list.at(5000), std::out_of_range);
+    EXPECT_THROW((void)list.at(kCount), std::out_of_range);
 }
 
 TEST(IndexedList, KeepsOrderRepeatsAndEmptyTextsAndClears) {
