@@ -1,5 +1,6 @@
 #pragma once
 
+#include "growing_array.h"
 #include "scan_view.h"
 
 #include <cstddef>
@@ -29,7 +30,7 @@ public:
 
 private:
     SharedPage text_ = std::make_shared<const std::string>(); // shared with the scan: never copied
-    std::vector<std::size_t> rowStarts_;
+    GrowingArray<std::size_t> rowStarts_;
 };
 
 } // namespace lumeno

@@ -40,6 +40,12 @@ void PageSourceTest::rowsOfAPage_data() {
     QTest::newRow("invalid bytes one column each")
         << QByteArray("\xff\xfe\xe4\xb8") << 2 << QByteArrayList({"\xff\xfe", "\xe4\xb8"});
     QTest::newRow("four-byte wide character") << QByteArray("a𠀀b") << 2 << QByteArrayList({"a", "𠀀", "b"});
+    QTest::newRow("long runs of plain text wrap at the width")
+        << QByteArray(50, 'a') << 20 << QByteArrayList({QByteArray(20, 'a'), QByteArray(20, 'a'), QByteArray(10, 'a')});
+    QTest::newRow("a tab, a line break and a wide character end a long run")
+        << QByteArray(18, 'a') + "\t" + QByteArray(18, 'b') + "中\n" + QByteArray(30, 'c') << 24
+        << QByteArrayList(
+               {QByteArray(18, 'a') + "\tbb", QByteArray(16, 'b') + "中", QByteArray(24, 'c'), QByteArray(6, 'c')});
     QTest::newRow("overlong form of a wide character is no character")
         << QByteArray("\xf0\x84\xb8\xad") << 2 << QByteArrayList({"\xf0\x84", "\xb8\xad"});
 }
