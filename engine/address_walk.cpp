@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace lumeno {
 namespace {
@@ -39,6 +40,17 @@ struct Candidate {
     std::size_t begin = 0;
     std::size_t end = 0;
 };
+
+// A candidate of a slice, gathered before the slice's writes.
+struct WalkCandidate {
+    Verdict verdict = Verdict::NoDomain;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// How many candidates ahead the list's slot is brought into the cache: enough to hide a miss
+// behind the writes of those before it.
+constexpr std::size_t kPrefetchAhead = 4;
 
 // Grows the candidate around the marker that stands at `at`.
 Verdict growCandidate(std::string_view text, std::size_t at, std::string_view marker, Candidate& out) {
@@ -92,6 +104,7 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
 
 bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes) {
     std::string counterLine; // one buffer for the counter texts of every candidate
+    std::vector<WalkCandidate> candidates;
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
@@ -104,15 +117,27 @@ bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAd
         // The markers that start in this slice; one may reach into the next.
         const std::string_view searched = text.substr(0, slice + kCheckPointEvery + marker.size() - 1);
         searchFrom = std::max(searchFrom, slice);
+        // The slice's candidates are gathered first and written after: the list's slot for a
+        // candidate a few places ahead is on its way into the cache while this one is written.
+        candidates.clear();
         for (std::size_t at = findMarker(searched, marker, searchFrom); at != std::string_view::npos;
              at = findMarker(searched, marker, searchFrom)) {
             searchFrom = at + 1;
             Candidate found;
             const Verdict verdict = growCandidate(text, at, marker, found);
-            if (verdict == Verdict::NoDomain) {
-                continue;
+            if (verdict != Verdict::NoDomain) {
+                candidates.push_back({verdict, found.begin, found.end});
             }
-            if (verdict == Verdict::Accepted) {
+        }
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (i + kPrefetchAhead < candidates.size()) {
+                const WalkCandidate& ahead = candidates[i + kPrefetchAhead];
+                if (ahead.verdict == Verdict::Accepted) {
+                    ctx_.results.prefetchMail(text.substr(ahead.begin, ahead.end - ahead.begin));
+                }
+            }
+            const WalkCandidate& found = candidates[i];
+            if (found.verdict == Verdict::Accepted) {
                 const std::string_view mail = text.substr(found.begin, found.end - found.begin);
                 if (ctx_.results.addMail(mail, pageAddress)) {
                     view_.appendMail(mail, pageAddress);

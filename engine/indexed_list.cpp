@@ -34,6 +34,12 @@ bool IndexedList::contains(std::string_view text) const {
     return slots_[findSlot(text, hashOf(text))].indexPlusOne != 0;
 }
 
+void IndexedList::prefetch(std::string_view text) const {
+    if (!slots_.empty()) {
+        __builtin_prefetch(&slots_[hashOf(text) & (slots_.size() - 1)]);
+    }
+}
+
 void IndexedList::append(std::string_view text) {
     // At most half full, so probes stay short.
     if ((size() + 1) * 2 > slots_.size()) {

@@ -26,6 +26,9 @@ public:
     // followed by append() would take two of each. True when it was appended.
     bool appendIfNew(std::string_view text);
     bool contains(std::string_view text) const;
+    // Starts bringing the slot where `text` is looked up into the cache, for an appendIfNew() or
+    // contains() a little later; changes nothing.
+    void prefetch(std::string_view text) const;
 
     std::size_t size() const { return texts_.size(); }
     bool empty() const { return texts_.empty(); }

@@ -19,6 +19,8 @@ public:
     // Appends `mail`, found on the page at `foundOn`; false, changing nothing, when it is listed
     // already.
     bool addMail(std::string_view mail, std::string_view foundOn);
+    // Readies the look-up of `mail` for an addMail() a little later.
+    void prefetchMail(std::string_view mail) const { mails_.prefetch(mail); }
 
     const IndexedList& pages() const { return pages_; }
     const IndexedList& mails() const { return mails_; }
