@@ -1,14 +1,36 @@
 #include "utf8.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lumeno::utf8 {
 namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
+// The end of the run of ASCII bytes that starts at `at`: the bulk of most pages, taken sixteen
+// bytes a step.
+std::size_t asciiRunEnd(std::string_view bytes, std::size_t at) {
+#ifdef __SSE2__
+    constexpr std::size_t kStep = 16;
+    for (; at + kStep <= bytes.size(); at += kStep) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
+        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0) {
+            return at + static_cast<std::size_t>(__builtin_ctz(high));
+        }
+    }
+#endif
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 } // namespace
 
 bool isValid(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
+    for (std::size_t at = asciiRunEnd(bytes, 0); at < bytes.size(); at = asciiRunEnd(bytes, at)) {
         const Character character = decodeAt(bytes, at);
         if (!character.wellFormed) {
             return false;
