@@ -37,6 +37,22 @@ bool WidgetScanView::PendingWrites::empty() const {
            !pages.cleared && pages.appended.empty() && !mails.cleared && mails.appended.empty() && !message;
 }
 
+void WidgetScanView::PendingWrites::clear() {
+    caption.reset();
+    enabled.reset();
+    status.reset();
+    pageCounter.reset();
+    mailCounter.reset();
+    address.reset();
+    pageSource.reset();
+    for (ListWrites* list : {&pages, &mails}) {
+        list->cleared = false;
+        list->appended.clear();
+        list->foundOn.clear();
+    }
+    message.reset();
+}
+
 WidgetScanView::WidgetScanView(const WindowControls& controls, QObject* parent)
     : QObject(parent)
     , controls_(controls)
@@ -154,19 +170,20 @@ void WidgetScanView::abandonMessages() {
 }
 
 void WidgetScanView::flushNow() {
-    PendingWrites writes;
     {
         const std::lock_guard lock(mutex_);
         if (pending_.empty()) {
             return;
         }
-        writes = std::exchange(pending_, {});
+        std::swap(pending_, applied_);
     }
-    apply(writes);
+    apply(applied_);
+    std::optional<Message> message = std::move(applied_.message);
+    applied_.clear();
     emit flushed();
     // After the writes made before it, so that the box shows over the window as the task left it.
-    if (writes.message) {
-        showMessageBox(*writes.message);
+    if (message) {
+        showMessageBox(*message);
     }
 }
 

@@ -100,6 +100,8 @@ private:
         std::optional<Message> message;
 
         bool empty() const;
+        // Empties every write; the lists keep their memory for the next batch.
+        void clear();
     };
 
     void apply(PendingWrites& writes);
@@ -114,6 +116,10 @@ private:
     std::string marker_;
     bool subPageMode_ = false;
     PendingWrites pending_;
+    // The user-interface thread's: the batch last applied, emptied. The next flush trades it for the
+    // pending writes, so that the batches of a million addresses reuse two sets of buffers
+    // instead of growing new ones into fresh memory every frame.
+    PendingWrites applied_;
     int messagesAsked_ = 0;
     int messagesAnswered_ = 0;
     bool messagesAbandoned_ = false;
