@@ -9,25 +9,26 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-// The end of the run of ASCII bytes that starts at `at`: the bulk of most pages, taken sixteen
-// bytes a step.
-std::size_t asciiRunEnd(std::string_view bytes, std::size_t at) {
+} // namespace
+
+std::size_t asciiRunEnd(std::string_view bytes, std::size_t from, char lowest) {
 #ifdef __SSE2__
     constexpr std::size_t kStep = 16;
-    for (; at + kStep <= bytes.size(); at += kStep) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + at));
-        if (const auto high = static_cast<unsigned>(_mm_movemask_epi8(block)); high != 0) {
-            return at + static_cast<std::size_t>(__builtin_ctz(high));
+    const __m128i floor = _mm_set1_epi8(lowest);
+    for (; from + kStep <= bytes.size(); from += kStep) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
+        // Compared as signed bytes, those from 0x80 up are negative: one comparison finds them and
+        // the bytes below `lowest`.
+        if (const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(block, floor))); stops != 0) {
+            return from + static_cast<std::size_t>(__builtin_ctz(stops));
         }
     }
 #endif
-    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80) {
-        ++at;
+    while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) < 0x80 && bytes[from] >= lowest) {
+        ++from;
     }
-    return at;
+    return from;
 }
-
-} // namespace
 
 bool isValid(std::string_view bytes) {
     for (std::size_t at = asciiRunEnd(bytes, 0); at < bytes.size(); at = asciiRunEnd(bytes, at)) {

@@ -21,6 +21,11 @@ inline std::size_t length(std::string_view text) {
     return count;
 }
 
+// The end of the run of ASCII bytes from `lowest` up that starts at `from`: the bulk of most
+// pages, taken sixteen bytes a step. With `lowest` 0 every ASCII byte counts; with ' ' the
+// printable ones. `lowest` is ASCII.
+std::size_t asciiRunEnd(std::string_view bytes, std::size_t from, char lowest = 0);
+
 inline bool isSingleCharacter(std::string_view text) {
     return !text.empty() && length(text) == 1;
 }

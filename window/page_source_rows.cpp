@@ -6,10 +6,6 @@
 #include <cstdint>
 #include <utility>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace lumeno {
 namespace {
 
@@ -44,30 +40,6 @@ Character characterAt(std::string_view text, std::size_t at) {
     return {character.length, character.wellFormed && isWide(character.codePoint) ? 2 : 1};
 }
 
-// How many bytes from `at` on, `limit` at most, are printable ASCII: one column each.
-std::size_t printableRun(std::string_view text, std::size_t at, std::size_t limit) {
-    const std::size_t end = std::min(text.size(), at + limit);
-    std::size_t next = at;
-#ifdef __SSE2__
-    constexpr std::size_t kStep = 16;
-    const __m128i space = _mm_set1_epi8(' ');
-    for (; next + kStep <= end; next += kStep) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + next));
-        // Compared as signed bytes, those from 0x80 up are negative: one comparison finds them and
-        // the control characters.
-        const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, space)));
-        if (stops != 0) {
-            return next - at + static_cast<std::size_t>(__builtin_ctz(stops));
-        }
-    }
-#endif
-    while (next < end && static_cast<unsigned char>(text[next]) >= 0x20 &&
-           static_cast<unsigned char>(text[next]) < 0x80) {
-        ++next;
-    }
-    return next - at;
-}
-
 } // namespace
 
 PageSourceRows::PageSourceRows(SharedPage text, int columns)
@@ -83,11 +55,13 @@ PageSourceRows::PageSourceRows(SharedPage text, int columns)
             used = 0;
         }
         // Printable ASCII that fits the row, the bulk of any page, is taken in runs.
-        if (const std::size_t run = used < width ? printableRun(all, at, static_cast<std::size_t>(width - used)) : 0;
-            run > 0) {
-            used += static_cast<int>(run);
-            at += run;
-            continue;
+        if (used < width) {
+            const std::size_t rowEnd = std::min(all.size(), at + static_cast<std::size_t>(width - used));
+            if (const std::size_t run = utf8::asciiRunEnd(all.substr(0, rowEnd), at, ' ') - at; run > 0) {
+                used += static_cast<int>(run);
+                at += run;
+                continue;
+            }
         }
         if (all[at] == '\n') {
             ++at;
