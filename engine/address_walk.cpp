@@ -44,13 +44,16 @@ struct Candidate {
 // A candidate of a slice, gathered before the slice's writes.
 struct WalkCandidate {
     Verdict verdict = Verdict::NoDomain;
-    std::size_t begin = 0;
-    std::size_t end = 0;
+    Candidate bytes;
 };
 
 // How many candidates ahead the list's slot is brought into the cache: enough to hide a miss
 // behind the writes of those before it.
 constexpr std::size_t kPrefetchAhead = 4;
+
+std::string_view textOf(std::string_view text, const Candidate& candidate) {
+    return text.substr(candidate.begin, candidate.end - candidate.begin);
+}
 
 // Grows the candidate around the marker that stands at `at`.
 Verdict growCandidate(std::string_view text, std::size_t at, std::string_view marker, Candidate& out) {
@@ -126,19 +129,19 @@ bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAd
             Candidate found;
             const Verdict verdict = growCandidate(text, at, marker, found);
             if (verdict != Verdict::NoDomain) {
-                candidates.push_back({verdict, found.begin, found.end});
+                candidates.push_back({verdict, found});
             }
         }
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (i + kPrefetchAhead < candidates.size()) {
                 const WalkCandidate& ahead = candidates[i + kPrefetchAhead];
                 if (ahead.verdict == Verdict::Accepted) {
-                    ctx_.results.prefetchMail(text.substr(ahead.begin, ahead.end - ahead.begin));
+                    ctx_.results.prefetchMail(textOf(text, ahead.bytes));
                 }
             }
             const WalkCandidate& found = candidates[i];
             if (found.verdict == Verdict::Accepted) {
-                const std::string_view mail = text.substr(found.begin, found.end - found.begin);
+                const std::string_view mail = textOf(text, found.bytes);
                 if (ctx_.results.addMail(mail, pageAddress)) {
                     view_.appendMail(mail, pageAddress);
                     ++ctx_.mailCount;
