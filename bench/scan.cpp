@@ -4,7 +4,7 @@
 //
 //   scan [--mode current|sub] [--marker M] ADDRESS
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "scan_engine.h"
 #include "trace_view.h"
 

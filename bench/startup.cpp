@@ -5,7 +5,7 @@
 //
 //   startup --since LAUNCH_NS
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "main_window.h"
 
 #include <chrono>

@@ -11,7 +11,7 @@
 // In sub-page mode every link leads to a small page of the same server, so the crawl downloads a
 // million pages.
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "main_window.h"
 #include "window_controls.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "report_formats.h"
+
 #include <string>
 #include <vector>
 
 namespace lumeno {
-
-enum class OutputFormat { Text, Csv, Json };
 
 // What the user asked for on the command line.
 struct CliOptions {

@@ -1,7 +1,7 @@
 #include "run_command.h"
 
 #include "cli_texts.h"
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "interrupt_watch.h"
 #include "printer_view.h"
 #include "report_formats.h"

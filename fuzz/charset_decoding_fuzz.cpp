@@ -2,10 +2,10 @@
 // UTF-8, and a body of ASCII alone must come through unchanged unless the server declares UTF-16,
 // which browsers, and so this program, take at its word.
 
-#include "fetch/charset_labels.h"
-#include "fetch/meta_charset.h"
-#include "fetch/page_decoding.h"
+#include "charset_labels.h"
 #include "fuzz_input.h"
+#include "meta_charset.h"
+#include "page_decoding.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Lumeno邮件地址扫描利器: opens the window and runs until it is closed.
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "main_window.h"
 #include "program_end.h"
 #include "screenshot_hook.h"

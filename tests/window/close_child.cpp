@@ -5,7 +5,7 @@
 //   after-ms:N        N milliseconds into a sub-page scan of a site of many pages, wherever it is
 // It prints "closing" just before the close, so the test can time the rest of the process.
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "local_site.h"
 #include "main_window.h"
 #include "program_end.h"

@@ -4,7 +4,7 @@
 
 #include "scan_press_test.h"
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "local_site.h"
 #include "main_window.h"
 #include "message_box_watch.h"

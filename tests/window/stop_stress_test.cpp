@@ -5,7 +5,7 @@
 
 #include "stop_stress_test.h"
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "main_window.h"
 #include "message_box_watch.h"
 #include "result_list_model.h"

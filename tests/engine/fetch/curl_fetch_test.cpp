@@ -1,5 +1,5 @@
+#include "curl_fetch.h"
 #include "encoded_bytes.h"
-#include "fetch/curl_fetch.h"
 #include "test_server.h"
 
 #include <atomic>

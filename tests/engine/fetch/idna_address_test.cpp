@@ -1,4 +1,4 @@
-#include "fetch/idna_address.h"
+#include "idna_address.h"
 #include "page_fetch.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "charset_labels.h"
 #include "encoded_bytes.h"
-#include "fetch/charset_labels.h"
-#include "fetch/meta_charset.h"
-#include "fetch/page_decoding.h"
+#include "meta_charset.h"
+#include "page_decoding.h"
 
 #include <optional>
 #include <ostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "scan_engine.h"
 #include "test_server.h"
 #include "trace_view.h"

@@ -1,4 +1,4 @@
-#include "fetch/curl_fetch.h"
+#include "curl_fetch.h"
 #include "test_server.h"
 
 #include <algorithm>

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "command_line.h"
 #include "run_report.h"
 
 #include <string>
 #include <string_view>
 
 namespace lumeno {
+
+enum class OutputFormat { Text, Csv, Json };
 
 // One address a line, in the order found, and nothing else: for pipes into other tools.
 std::string textReport(const RunReport& report);

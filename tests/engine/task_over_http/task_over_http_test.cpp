@@ -1,5 +1,5 @@
-#include "fetch/transfer_loop.h"
 #include "task_harness.h"
+#include "transfer_loop.h"
 
 #include <algorithm>
 #include <chrono>
