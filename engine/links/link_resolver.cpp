@@ -61,6 +61,11 @@ LinkResolver::LinkResolver(const std::string& baseAddress)
     if (url != nullptr &&
         curl_url_set(url, CURLUPART_URL, cleaned(baseAddress).c_str(), CURLU_URLENCODE) != CURLUE_OK) {
         base_->url.reset(curl_url()); // an unusable base still lets absolute links through
+        return;
+    }
+    // The base's own fragment is no part of the page: libcurl would put a "?query" link after it.
+    if (url != nullptr) {
+        curl_url_set(url, CURLUPART_FRAGMENT, nullptr, 0);
     }
 }
 
@@ -75,8 +80,14 @@ std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
         return std::nullopt;
     }
     const Url url(base_ && base_->url ? curl_url_dup(base_->url.get()) : curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, target.c_str(), CURLU_URLENCODE) != CURLUE_OK ||
-        curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
+    if (!url) {
+        return std::nullopt;
+    }
+    // An empty link or a fragment alone names the base page itself, query and all, as in browsers;
+    // libcurl would resolve them like a relative path, to the base's folder.
+    const bool namesTheBase = target.empty() || target.front() == '#';
+    if (!namesTheBase && (curl_url_set(url.get(), CURLUPART_URL, target.c_str(), CURLU_URLENCODE) != CURLUE_OK ||
+                          curl_url_set(url.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK)) {
         return std::nullopt;
     }
     // A relative link takes the base's scheme, which need not be http or https either.

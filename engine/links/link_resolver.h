@@ -21,7 +21,8 @@ public:
     // The absolute address of `link` (an attribute value with its character references decoded)
     // without its fragment, scheme and host in lower case, and without the scheme's default port, so
     // that one page has one spelling; nullopt when it is no http or https page (mailto:, javascript:,
-    // ftp: ...) or cannot be resolved.
+    // ftp: ...) or cannot be resolved. An empty link and a fragment alone ("#top") give the base
+    // itself with its query: the page they stand in, as browsers take them.
     std::optional<std::string> resolve(std::string_view link) const;
 
 private:

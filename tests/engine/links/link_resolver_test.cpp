@@ -11,6 +11,10 @@ struct ResolutionCase {
     std::optional<std::string> resolved;
 };
 
+void PrintTo(const ResolutionCase& c, std::ostream* out) {
+    *out << c.base << " + \"" << c.link << '"';
+}
+
 class LinkResolution : public ::testing::TestWithParam<ResolutionCase> {};
 
 TEST_P(LinkResolution, GivesOneSpellingPerPage) {
@@ -41,15 +45,36 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolutionCase{"http://host/", "http://xn--fsqu00a.xn--0zwm56d/",
                                      "http://xn--fsqu00a.xn--0zwm56d/"}));
 
+// An empty link and a fragment alone are the page they stand in, not its folder; a base's own
+// fragment is no part of it, so a query link goes onto its path.
+INSTANTIATE_TEST_SUITE_P(
+    TheBaseItself, LinkResolution,
+    ::testing::Values(ResolutionCase{"http://host/dir/p.html", "#top", "http://host/dir/p.html"},
+                      ResolutionCase{"http://host/dir/p.html", "#", "http://host/dir/p.html"},
+                      ResolutionCase{"http://host/dir/p.html", "", "http://host/dir/p.html"},
+                      ResolutionCase{"http://host/dir/p.html", " \t", "http://host/dir/p.html"},
+                      ResolutionCase{"http://host/dir/p.html", "./", "http://host/dir/"},
+                      ResolutionCase{"http://Host:80/dir/p.html?q=1&r=2", "#top", "http://host/dir/p.html?q=1&r=2"},
+                      ResolutionCase{"http://host/dir/p.html?q=1", "", "http://host/dir/p.html?q=1"},
+                      ResolutionCase{"http://host/dir/p.html?q=1", "?z=2", "http://host/dir/p.html?z=2"},
+                      ResolutionCase{"http://host/dir/", "#top", "http://host/dir/"},
+                      ResolutionCase{"http://host/dir/", "", "http://host/dir/"},
+                      ResolutionCase{"http://host", "#top", "http://host/"},
+                      ResolutionCase{"http://host/dir/p.html#old", "#new", "http://host/dir/p.html"},
+                      ResolutionCase{"http://host/dir/p.html#old", "?z=2", "http://host/dir/p.html?z=2"}));
+
 // Cases the harvest cannot reach, because its base is always a completed http or https address.
 TEST(LinkResolver, ARelativeLinkUnderABaseOfAnotherSchemeIsNoPage) {
     EXPECT_EQ(LinkResolver("Ftp://host/dir/").resolve("../a/b.html"), std::nullopt);
     EXPECT_EQ(LinkResolver("Ftp://host/dir/").resolve("http://other/x"), "http://other/x");
+    EXPECT_EQ(LinkResolver("Ftp://host/dir/a.html").resolve("#top"), std::nullopt);
 }
 
 TEST(LinkResolver, AnUnusableBaseStillLetsAbsoluteLinksThrough) {
     EXPECT_EQ(LinkResolver("not an address").resolve("page.html"), std::nullopt);
     EXPECT_EQ(LinkResolver("not an address").resolve("HTTPS://Host/P"), "https://host/P");
+    EXPECT_EQ(LinkResolver("not an address").resolve("#top"), std::nullopt);
+    EXPECT_EQ(LinkResolver("not an address").resolve(""), std::nullopt);
 }
 
 } // namespace

@@ -8,12 +8,12 @@ namespace {
 
 using Pages = std::vector<std::string>;
 
-// A sub-page task whose start page is `page`, served at "http://host/dir/"; the crawl finds
-// nothing (every listed page is missing), so only the harvest shows in the page list.
+// A sub-page task whose start page is `page`, served at `address`; the crawl finds nothing (every
+// listed page is missing), so only the harvest shows in the page list.
 struct HarvestRun : ScanHarness {
-    explicit HarvestRun(const std::string& page) {
-        view.address = "http://host/dir/";
-        fetch.pages["http://host/dir/"] = page;
+    explicit HarvestRun(const std::string& page, const std::string& address = "http://host/dir/") {
+        view.address = address;
+        fetch.pages[address] = page;
         engine.toggleScan();
     }
 };
@@ -22,6 +22,7 @@ struct LinkCase {
     const char* name;
     std::string page;
     Pages expected;
+    std::string address = "http://host/dir/";
 };
 
 std::ostream& operator<<(std::ostream& out, const LinkCase& c) {
@@ -32,7 +33,7 @@ class LinkRules : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkRules, ListsExactlyThesePages) {
     const LinkCase& c = GetParam();
-    const HarvestRun run(c.page);
+    const HarvestRun run(c.page, c.address);
     EXPECT_EQ(run.view.pages.items(), c.expected);
 }
 
@@ -66,6 +67,22 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"fragment alone is the start page", "<a href='#top'>", {"http://host/dir/"}},
         LinkCase{"fragments removed", "<a href='p.html#a'><a href='p.html#b'>", {"http://host/dir/p.html"}},
         LinkCase{"empty value is the start page", "<a href=''>", {"http://host/dir/"}},
+        LinkCase{"fragment alone on a file is the file, not its folder",
+                 "<a href='#top'><a href='#'><a href='./'>",
+                 {"http://host/dir/p.html", "http://host/dir/"},
+                 "http://host/dir/p.html"},
+        LinkCase{"empty value on a file is the file",
+                 "<a href=''><a href=' '>",
+                 {"http://host/dir/p.html"},
+                 "http://host/dir/p.html"},
+        LinkCase{"fragment and empty value keep the start page's query",
+                 "<a href='#top'><a href=''><a href='?q=2'><a href='q.html'>",
+                 {"http://host/dir/p.php?a=1&b=2", "http://host/dir/p.php?q=2", "http://host/dir/q.html"},
+                 "http://host/dir/p.php?a=1&b=2"},
+        LinkCase{"query link on a start address with a fragment",
+                 "<a href='?q=2'><a href='#b'>",
+                 {"http://host/dir/p.html?q=2", "http://host/dir/p.html"},
+                 "http://host/dir/p.html#a"},
         LinkCase{"other schemes skipped",
                  "<a href='mailto:ab@cd.ef'><a href='javascript:go()'><a href='tel:123'><a href='data:text/html,x'>"
                  "<a href='ftp://f/x'><a href='ok.html'>",
@@ -95,6 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {"http://host/a&b/", "http://host/a&b/c"}},
         LinkCase{"base href without value is the page", "<base href><a href=a>", {"http://host/dir/a"}},
         LinkCase{"base of another scheme ignored", "<base href='javascript:x'><a href=a>", {"http://host/dir/a"}},
+        LinkCase{"fragment and empty value name the base",
+                 "<base href='other.html?b=1#x'><a href='#top'><a href=''>",
+                 {"http://host/dir/other.html?b=1"},
+                 "http://host/dir/p.html?q=1"},
+        LinkCase{"fragment and empty value under a folder base",
+                 "<a href='#top'><base href='/b/'><a href=''>",
+                 {"http://host/b/"},
+                 "http://host/dir/p.html"},
+        LinkCase{"a base of a fragment alone or empty is the start page",
+                 "<base href='#b'><a href='#top'><a href=''><a href='q.html'>",
+                 {"http://host/dir/p.html?q=1", "http://host/dir/q.html"},
+                 "http://host/dir/p.html?q=1"},
+        LinkCase{"an empty base is the start page",
+                 "<base href=''><a href='#top'>",
+                 {"http://host/dir/p.html?q=1"},
+                 "http://host/dir/p.html?q=1"},
         LinkCase{"basefont is no base", "<basefont href='/f/'><a href=a>", {"http://host/f/", "http://host/dir/a"}}),
     RowName{});
 
