@@ -7,7 +7,7 @@
 namespace lumeno {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
+constexpr std::string_view kHex = "0123456789ABCDEF";
 
 bool isUnreserved(char c) {
     return ascii::isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~';

@@ -12,7 +12,7 @@ namespace lumeno {
 class RobotsRules {
 public:
     // Everything allowed: what a robots.txt answered with a 4xx status means.
-    static RobotsRules allowingAll() { return RobotsRules(); }
+    static RobotsRules allowingAll() { return {}; }
     // Nothing allowed but /robots.txt itself: what a robots.txt that cannot be read means.
     static RobotsRules disallowingAll();
 
