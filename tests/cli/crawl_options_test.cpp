@@ -22,7 +22,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 // A local site that logs every request it receives (path and headers). Its pages are set after it
-// has started, so that they can name its port.
+// has started, so that they can name its port; a page "=> ADDRESS" redirects there.
 class LoggedSite {
 public:
     void set(const std::string& path, const std::string& html) {
@@ -68,6 +68,10 @@ private:
             const auto page = pages_.find(request.path);
             if (page == pages_.end()) {
                 response.status = 404;
+                return;
+            }
+            if (page->second.starts_with("=> ")) {
+                response.set_redirect(page->second.substr(3));
                 return;
             }
             response.set_content(page->second, request.path.ends_with(".txt") ? "text/plain" : "text/html");
@@ -138,6 +142,19 @@ TEST(CliDepth, LevelsFollowTheStartHostAloneAndEachPageIsDownloadedOnce) {
         serveLevels(again);
         EXPECT_EQ(runCli({"--depth", c.depth, "--ignore-robots", again.url("/")}).out, c.addresses);
     }
+}
+
+TEST(CliDepth, TheStartHostIsTheOneTheStartPageWasServedFrom) {
+    LoggedSite site;
+    // Typed as 127.0.0.1, served from localhost: localhost's links are followed, 127.0.0.1's are not.
+    site.set("/", "=> " + site.localhostUrl("/home.html"));
+    site.set("/home.html", "<a href=near.html> <a href=" + site.url("/far.html") + ">");
+    site.set("/near.html", "<a href=nearer.html> near@site.example");
+    site.set("/far.html", "<a href=" + site.url("/farther.html") + "> far@site.example");
+    site.set("/nearer.html", "nearer@site.example");
+    const ChildOutcome run = runCli({"--depth", "2", "--ignore-robots", site.url("/")});
+    EXPECT_EQ(run.out, "near@site.example\nfar@site.example\nnearer@site.example\n");
+    EXPECT_EQ(site.count("/farther.html"), 0U);
 }
 
 TEST(CliDepth, MaxPagesCapsTheDownloadsAfterTheStartPage) {
