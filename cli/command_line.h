@@ -2,6 +2,9 @@
 
 #include "report_formats.h"
 
+#include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +12,16 @@ namespace lumeno {
 
 // What the user asked for on the command line.
 struct CliOptions {
-    bool subPageMode = true;
+    // 0: the start page alone (current-page mode); 1: its links too (sub-page mode); from 2 on,
+    // links followed on the start page's host level by level.
+    int depth = 1;
+    std::optional<std::size_t> maxPages; // empty: the default of the depth (kDefaultMaxPages from 2 on)
+    bool ignoreRobots = false;
+    double rate = 0; // requests a second to one host; 0: unpaced
+    std::string userAgent;
+    std::vector<std::string> headers; // "Name: value", checked
+    std::chrono::milliseconds timeout{0};
+    bool noPrivate = false;
     std::string marker = "@";
     OutputFormat format = OutputFormat::Text;
     std::string outputPath; // empty: standard output
@@ -24,6 +36,9 @@ struct ParsedCommandLine {
     CliOptions options;
     std::string error; // for UsageError: what was wrong, one line
 };
+
+// The cap on pages after the start page of a crawl deeper than one level, unless --max-pages says.
+inline constexpr std::size_t kDefaultMaxPages = 1000;
 
 // Reads argv with getopt_long. Unknown options and missing option values are reported by getopt on
 // standard error as usual, and come back as UsageError with an empty `error`.

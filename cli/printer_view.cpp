@@ -18,12 +18,17 @@ void PrinterView::beginTask(std::string startAddress, std::size_t number, std::s
     mailCounter_.clear();
     startPageFailed_ = false;
     failures_.clear();
+    skipped_.clear();
 }
 
 void PrinterView::setStatus(std::string_view text) {
     // A failure has its own line, and the progress line goes on showing what came before it.
     if (text.starts_with(texts::kCrawlPageFailurePrefix)) {
         reportFailure(currentPage_, text.substr(std::string_view(texts::kCrawlPageFailurePrefix).size()));
+        return;
+    }
+    if (text.starts_with(texts::kCrawlPageSkippedPrefix)) {
+        reportSkipped(currentPage_, text.substr(std::string_view(texts::kCrawlPageSkippedPrefix).size()));
         return;
     }
     if (text.starts_with(texts::kFailurePrefix)) {
@@ -70,6 +75,17 @@ void PrinterView::reportFailure(std::string page, std::string_view error) {
     line += error;
     progress_.printLine(line);
     failures_.push_back({std::move(page), std::string(error)});
+}
+
+void PrinterView::reportSkipped(std::string page, std::string_view reason) {
+    std::string line(cli_texts::kProgramName);
+    line += ": ";
+    line += page;
+    line += ": ";
+    line += cli_texts::kSkipped;
+    line += reason;
+    progress_.printLine(line);
+    skipped_.push_back({std::move(page), std::string(reason)});
 }
 
 void PrinterView::showProgress() {

@@ -26,6 +26,7 @@ public:
     void beginTask(std::string startAddress, std::size_t number, std::size_t count);
     bool startPageFailed() const { return startPageFailed_; }
     const std::vector<PageFailure>& failures() const { return failures_; }
+    const std::vector<PageFailure>& skipped() const { return skipped_; }
 
     void setScanButtonCaption(std::string_view) override {}
     void setScanButtonEnabled(bool) override {}
@@ -44,6 +45,7 @@ public:
 
 private:
     void reportFailure(std::string page, std::string_view error);
+    void reportSkipped(std::string page, std::string_view reason);
     void showProgress();
 
     const std::string marker_;
@@ -57,6 +59,7 @@ private:
     std::string mailCounter_;
     bool startPageFailed_ = false;
     std::vector<PageFailure> failures_;
+    std::vector<PageFailure> skipped_;
 };
 
 } // namespace lumeno

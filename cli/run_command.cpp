@@ -4,12 +4,15 @@
 #include "curl_fetch.h"
 #include "interrupt_watch.h"
 #include "printer_view.h"
+#include "public_address.h"
 #include "report_formats.h"
 #include "scan_engine.h"
 #include "start_address_input.h"
 #include "start_runs.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,6 +37,34 @@ OutputFile openOutput(const std::string& path) {
         return {stdout, [](std::FILE*) { return 0; }};
     }
     return {std::fopen(path.c_str(), "wb"), &std::fclose};
+}
+
+FetchOptions fetchOptionsOf(const CliOptions& options) {
+    FetchOptions fetch;
+    fetch.userAgent = options.userAgent;
+    fetch.headers = options.headers;
+    fetch.pageTimeout = options.timeout;
+    if (options.noPrivate) {
+        fetch.mayConnectTo = isPublicAddress;
+    }
+    if (options.rate > 0) {
+        fetch.hostInterval = std::chrono::microseconds(static_cast<long long>(std::ceil(1e6 / options.rate)));
+    }
+    // robots.txt speaks to crawlers that follow links on their own; one level down, the user named
+    // the start page and its links are what was asked for.
+    fetch.honourRobots = options.depth >= 2 && !options.ignoreRobots;
+    return fetch;
+}
+
+CrawlLimits crawlLimitsOf(const CliOptions& options) {
+    CrawlLimits limits;
+    limits.depth = std::max(options.depth, 1);
+    if (options.maxPages) {
+        limits.maxPages = *options.maxPages;
+    } else if (options.depth >= 2) {
+        limits.maxPages = kDefaultMaxPages;
+    }
+    return limits;
 }
 
 bool writeAll(OutputFile output, const std::string& text) {
@@ -61,9 +92,10 @@ int runCommand(const CliOptions& options) {
     }
 
     ProgressLine progress(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
-    PrinterView view(options.marker, options.subPageMode, progress);
-    CurlFetch fetch;
+    PrinterView view(options.marker, options.depth >= 1, progress);
+    CurlFetch fetch(fetchOptionsOf(options));
     ScanEngine engine(view, fetch);
+    engine.setCrawlLimits(crawlLimitsOf(options));
     RunReport report;
     {
         const InterruptWatch interrupt(engine);

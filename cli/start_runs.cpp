@@ -43,6 +43,7 @@ RunReport runStartAddresses(const std::vector<std::string>& startAddresses, Scan
         engine.finishTask();
         gather(engine.results(), report);
         report.failures.insert(report.failures.end(), view.failures().begin(), view.failures().end());
+        report.skipped.insert(report.skipped.end(), view.skipped().begin(), view.skipped().end());
         report.startPageFailed = report.startPageFailed || view.startPageFailed();
     }
     report.interrupted = interrupt.interrupted();

@@ -78,6 +78,14 @@ std::string jsonReport(const RunReport& report) {
         appendMember(out, "error", report.failures[index].error);
         out += '}';
     });
+    out += ",\n";
+    appendArray(out, "skipped", report.skipped.size(), [&](std::size_t index) {
+        out += '{';
+        appendMember(out, "page", report.skipped[index].page);
+        out += ", ";
+        appendMember(out, "reason", report.skipped[index].error);
+        out += '}';
+    });
     out += ",\n  \"interrupted\": ";
     out += report.interrupted ? "true" : "false";
     out += "\n}\n";

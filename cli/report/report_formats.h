@@ -15,7 +15,7 @@ std::string textReport(const RunReport& report);
 // the byte-order mark, which would stick to the first field of a tool that reads the pipe.
 std::string csvReport(const RunReport& report);
 // One JSON document: {"addresses": [{"address", "page"}...], "pages": [...],
-// "failures": [{"page", "error"}...], "interrupted": false}.
+// "failures": [{"page", "error"}...], "skipped": [{"page", "reason"}...], "interrupted": false}.
 std::string jsonReport(const RunReport& report);
 
 std::string formattedReport(OutputFormat format, const RunReport& report);

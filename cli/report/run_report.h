@@ -20,6 +20,7 @@ struct RunReport {
     FoundOnList addressPages; // the page each address of `addresses` was first found on
     IndexedList pages;        // the pages the tasks listed
     std::vector<PageFailure> failures;
+    std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them; `error` says so
     bool startPageFailed = false;
     bool interrupted = false; // Ctrl+C: later start addresses were not scanned
 };

@@ -2,13 +2,15 @@
 
 #include "fetch_options.h"
 #include "page_fetch.h"
+#include "robots_cache.h"
 #include "transfer_loop.h"
 
 namespace lumeno {
 
 // The page fetch over libcurl: http and https only (redirects included, at most 10), every content
 // encoding libcurl knows, the limits of FetchOptions, and the body decoded to UTF-8. A crawl
-// downloads ahead (OrderedCrawl) and skips what announces itself as no page.
+// downloads ahead (OrderedCrawl) and skips what announces itself as no page, and with
+// FetchOptions::honourRobots what robots.txt forbids. Every request keeps to its host's pace.
 //
 // Keeps one multi handle and a few easy handles for its whole life, so that pages on one host share
 // connections. Used by one thread at a time; only `cancel` and wake() may come from another. A
@@ -29,7 +31,12 @@ public:
     void wake() noexcept override { loop_.wake(); }
 
 private:
+    // Waits for the turn the host's pace gives a request to `address`, and takes it.
+    void waitForTurn(const std::string& address, const std::atomic<bool>& cancel);
+
     TransferLoop loop_;
+    // After the loop, whose downloads it holds while they run.
+    RobotsCache robots_{loop_};
 };
 
 } // namespace lumeno

@@ -45,6 +45,10 @@ std::string describeStall(const FetchOptions& options) {
     return "下载停滞:" + shownDuration(options.stallTime) + "内收到的数据不足 " + shownSize(options.stallMinBytes);
 }
 
+std::string describeRefusedAddress(std::string_view address) {
+    return "拒绝连接非公网地址 " + std::string(address);
+}
+
 std::string describeHttpStatus(long status, std::string_view reasonPhrase) {
     std::string text = "HTTP " + std::to_string(status);
     if (!reasonPhrase.empty()) {

@@ -17,6 +17,9 @@ std::string describeCapReached(std::size_t maxPageBytes);
 // "下载停滞:30 秒内收到的数据不足 100 字节"
 std::string describeStall(const FetchOptions& options);
 
+// "拒绝连接非公网地址 10.0.0.1": a connection the fetch's mayConnectTo refused.
+std::string describeRefusedAddress(std::string_view address);
+
 // "HTTP 404 Not Found"; "HTTP 404" when the response carried no reason phrase (HTTP/2).
 std::string describeHttpStatus(long status, std::string_view reasonPhrase);
 

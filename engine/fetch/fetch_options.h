@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct sockaddr;
 
 namespace lumeno {
 
@@ -27,6 +30,25 @@ struct FetchOptions {
     std::vector<std::string> resolve;
     // The file of CA certificates https sites are checked against; empty: libcurl's built-in default.
     std::string caFile;
+
+    // The User-Agent sent; empty: the tool's name and version.
+    std::string userAgent;
+    // Request headers sent with every request, each "Name: value"; one named User-Agent replaces it.
+    std::vector<std::string> headers;
+    // How long one page may take from its request to its last byte, redirects included; zero: no
+    // limit beyond the connect time-out and the stall rule.
+    std::chrono::milliseconds pageTimeout{0};
+    // Judges every address a connection is about to be opened to (the server of each request and of
+    // each redirect, or the proxy), before the socket exists; false refuses it and the download
+    // fails naming the address. Empty: every address is allowed.
+    std::function<bool(const sockaddr& address)> mayConnectTo;
+    // The least time between the starts of two requests to one host (scheme, host and port); zero:
+    // as fast as the per-host limit allows.
+    std::chrono::microseconds hostInterval{0};
+    // A crawl requests no page the robots.txt of its host forbids the product token, and keeps to
+    // the file's Crawl-delay. Each host's robots.txt is read once in the life of the fetch.
+    bool honourRobots = false;
+    std::string robotsProductToken = "lumeno-mailscan";
 };
 
 } // namespace lumeno

@@ -1,45 +1,16 @@
 #include "ordered_crawl.h"
 
-#include "ascii.h"
+#include "site_address.h"
 
-#include <memory>
+#include <algorithm>
 #include <stdexcept>
 
 namespace lumeno {
 
-namespace {
-
-struct UrlCleanup {
-    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
-};
-struct TextCleanup {
-    void operator()(char* text) const noexcept { curl_free(text); }
-};
-
-std::string urlPart(CURLU* url, CURLUPart part) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) {
-        return {};
-    }
-    const std::unique_ptr<char, TextCleanup> owned(text);
-    return owned.get();
-}
-
-// What the per-host limit counts by: scheme, host and port, as libcurl would connect to them. An
-// address libcurl cannot read stands for itself; its download fails at once anyway.
-std::string hostOf(const std::string& address) {
-    const std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
-        return address;
-    }
-    return ascii::lowered(urlPart(url.get(), CURLUPART_SCHEME) + "://" + urlPart(url.get(), CURLUPART_HOST) + ":" +
-                          urlPart(url.get(), CURLUPART_PORT));
-}
-
-} // namespace
-
-OrderedCrawl::OrderedCrawl(TransferLoop& loop, const TextList& addresses, const std::atomic<bool>& cancel)
+OrderedCrawl::OrderedCrawl(TransferLoop& loop, RobotsCache* robots, const TextList& addresses,
+                           const std::atomic<bool>& cancel)
     : loop_(loop)
+    , robots_(robots)
     , addresses_(addresses)
     , cancel_(cancel) {}
 
@@ -50,14 +21,13 @@ CrawledPage OrderedCrawl::next() {
     throwIfCancelled();
     startWhatMay();
     for (;;) {
-        loop_.work();
-        collectFinished();
+        work();
         throwIfCancelled();
-        if (window_.front().page) {
+        if (!window_.empty() && window_.front().page) {
             break;
         }
         startWhatMay();
-        loop_.waitForNetwork();
+        loop_.waitForNetwork(nextTurn_);
         throwIfCancelled();
     }
     CrawledPage page = std::move(*window_.front().page);
@@ -66,21 +36,48 @@ CrawledPage OrderedCrawl::next() {
     waitingBytes_ -= page.page.text.size();
     // The requests this page made room for go out now, not after it has been scanned.
     startWhatMay();
-    loop_.work();
-    collectFinished();
+    work();
     return page;
 }
 
+void OrderedCrawl::work() {
+    loop_.work();
+    if (robots_ != nullptr) {
+        robots_->collectFinished();
+    }
+    collectFinished();
+}
+
 void OrderedCrawl::startWhatMay() {
+    nextTurn_ = HostPacer::Clock::time_point::max();
+    HostPacer& pacer = loop_.pacer();
     while (nextToHand_ + window_.size() < addresses_.size()) {
         const std::string address(addresses_.at(nextToHand_ + window_.size()));
-        std::string host = hostOf(address);
+        std::string host = originOf(address);
+        if (robots_ != nullptr) {
+            const RobotsCache::Verdict verdict = robots_->verdictFor(host, address);
+            if (verdict.state == RobotsCache::Verdict::State::Waiting) {
+                nextTurn_ = verdict.retryAt;
+                return;
+            }
+            if (verdict.state == RobotsCache::Verdict::State::Disallowed) {
+                CrawledPage skipped{CrawledPage::Outcome::Skipped, {}, verdict.reason};
+                window_.push_back(Slot{std::move(host), {}, std::move(skipped)});
+                continue;
+            }
+        }
         if (!mayStartAnother(host)) {
+            return;
+        }
+        const auto now = HostPacer::Clock::now();
+        if (!pacer.ready(host, now)) {
+            nextTurn_ = pacer.readyAt(host);
             return;
         }
         DownloadLease download = loop_.lease();
         download->begin(address, true);
         loop_.start(*download);
+        pacer.started(host, now);
         ++runningPerHost_[host];
         running_.push_back(nextToHand_ + window_.size());
         window_.push_back(Slot{std::move(host), std::move(download), std::nullopt});

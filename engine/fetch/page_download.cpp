@@ -3,6 +3,9 @@
 #include "fetch_failures.h"
 #include "not_a_page.h"
 #include "page_decoding.h"
+#include "public_address.h"
+
+#include <sys/socket.h>
 
 namespace lumeno {
 
@@ -18,6 +21,7 @@ constexpr const char* kUserAgent = "lumeno-mailscan/" LUMENO_VERSION;
 PageDownload::PageDownload(const FetchOptions& options)
     : options_(options)
     , resolve_(options.resolve)
+    , headers_(options.headers)
     , transfer_(easy_, options.maxPageBytes, false)
     , stallWatch_(options.stallTime, options.stallMinBytes, StallWatch::Clock::now()) {
     // Pages decide where redirects lead: only the web protocols, so that no page can make the tool
@@ -33,8 +37,14 @@ PageDownload::PageDownload(const FetchOptions& options)
     easy_.setOption(CURLOPT_QUICK_EXIT, 1L);
     // Empty: offer every content encoding this libcurl can decode.
     easy_.setOption(CURLOPT_ACCEPT_ENCODING, "");
-    easy_.setOption(CURLOPT_USERAGENT, kUserAgent);
+    easy_.setOption(CURLOPT_USERAGENT, options_.userAgent.empty() ? kUserAgent : options_.userAgent.c_str());
+    easy_.setOption(CURLOPT_HTTPHEADER, headers_.get());
     easy_.setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
+    easy_.setOption(CURLOPT_TIMEOUT_MS, static_cast<long>(options_.pageTimeout.count()));
+    if (options_.mayConnectTo) {
+        easy_.setOption(CURLOPT_OPENSOCKETFUNCTION, &PageDownload::openSocket);
+        easy_.setOption(CURLOPT_OPENSOCKETDATA, this);
+    }
     if (options_.caFile.empty()) {
         // libcurl's built-in default, kept so that a failure can name the file in use.
         const auto* builtIn = easy_.info<const char*>(CURLINFO_CAINFO);
@@ -57,6 +67,7 @@ void PageDownload::begin(const std::string& address, bool skipNonPages) {
     address_ = address;
     requested_.reset();
     addressFailure_.clear();
+    refusedAddress_.clear();
     try {
         requested_.emplace(address);
     } catch (const FetchError& failure) {
@@ -86,6 +97,9 @@ std::optional<FetchedPage> PageDownload::takePage() {
     if (transfer_.capReached()) {
         throw FetchError(describeCapReached(options_.maxPageBytes));
     }
+    if (result_ != CURLE_OK && !refusedAddress_.empty()) {
+        throw FetchError(describeRefusedAddress(refusedAddress_));
+    }
     if (result_ != CURLE_OK) {
         throw FetchError(describeCurlFailure(result_, errorBuffer_.data(), caFile_));
     }
@@ -101,6 +115,21 @@ std::optional<FetchedPage> PageDownload::takePage() {
     const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
     return FetchedPage{decodePage(transfer_.takeBody(), contentType != nullptr ? contentType : ""),
                        servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
+}
+
+curl_socket_t PageDownload::openSocket(void* self, curlsocktype purpose, curl_sockaddr* address) noexcept {
+    auto& download = *static_cast<PageDownload*>(self);
+    try {
+        if (purpose != CURLSOCKTYPE_IPCXN || !download.options_.mayConnectTo(address->addr)) {
+            if (download.refusedAddress_.empty()) {
+                download.refusedAddress_ = addressText(address->addr);
+            }
+            return CURL_SOCKET_BAD;
+        }
+    } catch (...) {
+        return CURL_SOCKET_BAD; // a judge that fails lets nothing through
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 } // namespace lumeno

@@ -50,17 +50,24 @@ public:
     // Once finished: the page, or nothing when it was abandoned as no page. Throws FetchError with
     // the one-line description of a failure.
     std::optional<FetchedPage> takePage();
+    // Once finished: the status of the final response; 0 when none came.
+    long responseStatus() const { return easy_.info<long>(CURLINFO_RESPONSE_CODE); }
 
 private:
+    // CURLOPT_OPENSOCKETFUNCTION: the connection's address is judged before its socket exists.
+    static curl_socket_t openSocket(void* self, curlsocktype purpose, curl_sockaddr* address) noexcept;
+
     const FetchOptions& options_;
-    // Before the easy handle, which reads it at every transfer and so must go first.
+    // Before the easy handle, which reads them at every transfer and so must go first.
     curl::StringList resolve_;
+    curl::StringList headers_;
     curl::Easy easy_;
     PageTransfer transfer_;
     StallWatch stallWatch_;
     std::string address_;
     std::optional<IdnaAddress> requested_;
     std::string addressFailure_; // a host IDNA refused: the download fails with this
+    std::string refusedAddress_; // an address mayConnectTo refused, the first of this download
     bool skipNonPages_ = false;
     bool finished_ = false;
     bool stalledOut_ = false;

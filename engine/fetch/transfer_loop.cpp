@@ -1,6 +1,7 @@
 #include "transfer_loop.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lumeno {
 
@@ -15,7 +16,8 @@ void DownloadReturn::operator()(PageDownload* download) const noexcept {
 }
 
 TransferLoop::TransferLoop(FetchOptions options)
-    : options_(options) {
+    : options_(std::move(options))
+    , pacer_(options_.hostInterval) {
     // libcurl queues a transfer over these limits until a connection is free; a crawl keeps under
     // them itself, so that what it has started is really on the wire.
     multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRequestsPerHost));
@@ -60,8 +62,15 @@ void TransferLoop::work() {
     }
 }
 
-void TransferLoop::waitForNetwork() {
-    multi_.poll(kPollIntervalMs);
+void TransferLoop::waitForNetwork(HostPacer::Clock::time_point until) {
+    const auto now = HostPacer::Clock::now();
+    int timeoutMs = kPollIntervalMs;
+    if (until < now + std::chrono::milliseconds(kPollIntervalMs)) {
+        // Rounded up, so that the turn has come when the wait ends.
+        timeoutMs =
+            until <= now ? 0 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+    }
+    multi_.poll(timeoutMs);
 }
 
 void TransferLoop::giveBack(PageDownload* download) noexcept {

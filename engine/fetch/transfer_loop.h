@@ -2,6 +2,7 @@
 
 #include "curl_handles.h"
 #include "fetch_options.h"
+#include "host_pacer.h"
 #include "page_download.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
     explicit TransferLoop(FetchOptions options);
 
     const FetchOptions& options() const { return options_; }
+    // When each host may next be asked: every request through this loop keeps to it.
+    HostPacer& pacer() { return pacer_; }
 
     // A download from the pool, or a new one.
     DownloadLease lease();
@@ -39,9 +42,9 @@ public:
     // Does the network work that is ready: sends, receives, and marks the downloads that have ended
     // finished (a stalled one included). Never waits.
     void work();
-    // Waits for network activity, at most 100 ms so that the stall rule is checked in time, and no
-    // longer than a wake().
-    void waitForNetwork();
+    // Waits for network activity, at most 100 ms so that the stall rule is checked in time, no
+    // longer than a wake(), and not past `until` (a paced request's turn).
+    void waitForNetwork(HostPacer::Clock::time_point until = HostPacer::Clock::time_point::max());
     void wake() noexcept { multi_.wakeup(); }
 
 private:
@@ -50,6 +53,7 @@ private:
     void detach(PageDownload& download) noexcept;
 
     FetchOptions options_;
+    HostPacer pacer_;
     // Destroyed after the downloads: an easy handle must leave the multi handle before it ends.
     curl::Multi multi_;
     std::vector<std::unique_ptr<PageDownload>> idle_;

@@ -102,4 +102,16 @@ std::optional<std::string> LinkResolver::resolve(std::string_view link) const {
     return curlu::get(url, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
 }
 
+std::optional<std::string> hostNameOf(const std::string& address) {
+    const Url url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    const auto host = curlu::get(url, CURLUPART_HOST);
+    if (!host) {
+        return std::nullopt;
+    }
+    return ascii::lowered(*host);
+}
+
 } // namespace lumeno

@@ -31,4 +31,8 @@ private:
     std::unique_ptr<Base> base_;
 };
 
+// The host name of an absolute address, in lower case and without its port ("http://A.b:81/x" →
+// "a.b"); nothing when libcurl cannot read the address.
+std::optional<std::string> hostNameOf(const std::string& address);
+
 } // namespace lumeno

@@ -1,7 +1,7 @@
-// The link harvest of sub-page mode. It does not parse HTML: every "href=" in the start page, in
-// any case, on any tag, in scripts and comments alike, gives one link. Each distinct page it
-// resolves to goes once into the page list; then the crawl downloads them. As in browsers, a
-// <base href> anywhere in the page is the base of every other link, before it or after it.
+// The link harvest of sub-page mode. It does not parse HTML: every "href=" in a page, in any case,
+// on any tag, in scripts and comments alike, gives one link. Each distinct page it resolves to goes
+// once into the page list; then the crawl downloads them. As in browsers, a <base href> anywhere in
+// the page is the base of every other link, before it or after it.
 
 #include "ascii.h"
 #include "base_href.h"
@@ -30,21 +30,17 @@ bool isHrefAttribute(std::string_view text, std::size_t equals) {
 
 } // namespace
 
-void ScanEngine::harvestLinks() {
-    ctx_.pageCount = 0;
-    ctx_.mailCount = 0;
-    view_.setStatus(texts::kScanningSubPages);
-
-    const std::string_view text = *ctx_.pageText;
-    const LinkResolver pageResolver(ctx_.currentAddress);
+bool ScanEngine::forEachLink(std::string_view text, const std::string& pageAddress,
+                             const std::function<void(const std::string&)>& onLink) {
+    const LinkResolver pageResolver(pageAddress);
     const std::optional<BaseHref> base = findBaseHref(text);
     const std::optional<std::string> baseAddress = base ? pageResolver.resolve(base->value) : std::nullopt;
-    const LinkResolver baseResolver(baseAddress.value_or(ctx_.currentAddress));
+    const LinkResolver baseResolver(baseAddress.value_or(pageAddress));
     LinkValueReader reader(text);
     std::size_t equals = text.find('=');
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
-            return;
+            return false;
         }
         const std::size_t sliceEnd = std::min(text.size(), slice + kCheckPointEvery);
         for (; equals < sliceEnd; equals = text.find('=', equals + 1)) {
@@ -52,27 +48,75 @@ void ScanEngine::harvestLinks() {
                 continue;
             }
             if (stopHonoured()) {
-                return;
+                return false;
             }
             // The base element's own link stands relative to the page, not to itself.
             const LinkResolver& resolver = base && base->equals == equals ? pageResolver : baseResolver;
             const auto value = reader.valueAt(equals + 1);
             const auto page = value ? resolver.resolve(decodeCharacterReferences(*value, ReferenceSite::AttributeValue))
                                     : std::nullopt;
-            if (!page) {
-                continue; // not a page, or too long to be a whole address
+            if (page) {
+                onLink(*page); // otherwise not a page, or too long to be a whole address
             }
-            if (ctx_.results.addPage(*page)) {
-                view_.appendPage(*page);
-                ++ctx_.pageCount;
-            } else {
-                view_.setPageCounter(withText(texts::kDuplicatePagePrefix, *page));
-            }
-            view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, ctx_.pageCount));
         }
     }
+    return true;
+}
+
+void ScanEngine::listPage(const std::string& page) {
+    const bool full = ctx_.results.pages().size() >= limits_.maxPages;
+    if (!full && ctx_.results.addPage(page)) {
+        view_.appendPage(page);
+        ++ctx_.pageCount;
+    } else if (!full || ctx_.results.pages().contains(page)) {
+        view_.setPageCounter(withText(texts::kDuplicatePagePrefix, page));
+    }
+    view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, ctx_.pageCount));
+}
+
+void ScanEngine::harvestLinks() {
+    ctx_.pageCount = 0;
+    ctx_.mailCount = 0;
+    view_.setStatus(texts::kScanningSubPages);
+    // Spelled as a link to it would be resolved (host in lower case, no default port, no fragment),
+    // so that a link back to the start page is known for one.
+    const auto asLinked = [](const std::string& address) {
+        return LinkResolver(address).resolve("").value_or(address);
+    };
+    startRequested_ = asLinked(startRequested_);
+    startServed_ = asLinked(ctx_.currentAddress);
+    startHost_ = hostNameOf(startServed_).value_or("");
+    const bool deeper = limits_.depth >= 2;
+    const bool finished = forEachLink(*ctx_.pageText, ctx_.currentAddress, [&](const std::string& page) {
+        // Beyond one level each page is downloaded once: the start page has been already.
+        if (!deeper || (page != startRequested_ && page != startServed_)) {
+            listPage(page);
+        }
+    });
+    if (!finished) {
+        return;
+    }
+    pageLevels_.assign(ctx_.results.pages().size(), 1);
     view_.setStatus(texts::kHandOverToCrawl);
     crawlPages();
+}
+
+bool ScanEngine::listDeeperLinks(std::string_view text, const std::string& servedFrom, int level) {
+    // Links are followed from the start page's own host alone; a page that redirected elsewhere is
+    // a page of another host.
+    if (level >= limits_.depth || startHost_.empty() || hostNameOf(servedFrom) != startHost_) {
+        return true;
+    }
+    return forEachLink(text, servedFrom, [&](const std::string& page) {
+        if (page == startRequested_ || page == startServed_ || hostNameOf(page) != startHost_) {
+            return;
+        }
+        const std::size_t listed = ctx_.results.pages().size();
+        listPage(page);
+        if (ctx_.results.pages().size() > listed) {
+            pageLevels_.push_back(level + 1);
+        }
+    });
 }
 
 } // namespace lumeno

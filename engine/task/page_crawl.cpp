@@ -1,5 +1,7 @@
 // The crawl of sub-page mode: every listed page is downloaded in list order and scanned for
-// addresses. It goes one level deep; links on the crawled pages are not followed.
+// addresses. One level deep, the list is the start page's links; deeper, the links of each crawled
+// page of the start page's host are listed behind them as it is scanned, so that the list holds the
+// pages level by level, each level in the order its pages were found.
 
 #include "scan_engine.h"
 #include "scan_texts.h"
@@ -23,18 +25,17 @@ std::int64_t percentDone(std::size_t index, std::size_t count) {
 
 void ScanEngine::crawlPages() {
     const TextList& pages = ctx_.results.pages().texts();
-    const std::size_t count = pages.size();
     // Pages download ahead of the walk, several at a time; they are presented here one by one, in
-    // list order, as if each were fetched when its turn came.
-    const auto downloads = count > 0 ? fetch_.fetchInOrder(pages, ctx_.stopRequested) : nullptr;
-    for (std::size_t index = 0; index < count; ++index) {
+    // list order, as if each were fetched when its turn came. The list may grow behind them.
+    const auto downloads = pages.size() > 0 ? fetch_.fetchInOrder(pages, ctx_.stopRequested) : nullptr;
+    for (std::size_t index = 0; index < pages.size(); ++index) {
         // An analysis may already have honoured and cleared the stop request; the run state remembers it.
         if (stopAskedFor()) {
             break;
         }
         ctx_.currentAddress = pages.at(index);
         std::string status(texts::kCrawlProgressPrefix);
-        appendShownNumber(status, percentDone(index, count));
+        appendShownNumber(status, percentDone(index, pages.size()));
         status += texts::kCrawlProgressInfix;
         status += ctx_.currentAddress;
         view_.setStatus(status);
@@ -53,6 +54,10 @@ void ScanEngine::crawlPages() {
         if (crawled.outcome == CrawledPage::Outcome::NotAPage) {
             continue; // an image or a download: nothing to scan, and nothing went wrong
         }
+        if (crawled.outcome == CrawledPage::Outcome::Skipped) {
+            view_.setStatus(withText(texts::kCrawlPageSkippedPrefix, crawled.failure));
+            continue;
+        }
         if (ctx_.pageText->empty()) {
             view_.setStatus(withText(texts::kCrawlPageFailurePrefix, crawled.failure));
             continue;
@@ -61,6 +66,9 @@ void ScanEngine::crawlPages() {
             scanPageForAddresses(*ctx_.pageText, ctx_.currentAddress);
         } catch (const std::exception&) {
             // A failure ends this page's analysis only; what it listed stays.
+        }
+        if (index < pageLevels_.size() && !listDeeperLinks(*ctx_.pageText, crawled.page.address, pageLevels_[index])) {
+            break; // a stop, honoured while the links were read
         }
     }
     view_.setStatus(texts::kTaskFinished);

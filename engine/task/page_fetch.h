@@ -33,6 +33,7 @@ struct CrawledPage {
         Page,     // downloaded: `page` holds it
         Failed,   // `failure` says why
         NotAPage, // the server announced an image, a download or the like: nothing to scan, no failure
+        Skipped,  // not requested: the site's robots.txt forbids it; `failure` says so
     };
     Outcome outcome = Outcome::Page;
     FetchedPage page;
@@ -57,8 +58,9 @@ public:
     // becomes true, which another thread may set at any time (also before the call).
     virtual FetchedPage fetch(const std::string& address, const std::atomic<bool>& cancel) = 0;
 
-    // Begins a crawl over `addresses`, which must outlive the sequence. This default downloads each
-    // page with fetch() when next() asks for it; a fetch over the network downloads ahead.
+    // Begins a crawl over `addresses`, which must outlive the sequence and may grow while it runs:
+    // an address appended before next() reaches it is crawled in its turn. This default downloads
+    // each page with fetch() when next() asks for it; a fetch over the network downloads ahead.
     virtual std::unique_ptr<PageSequence> fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel);
 
     // Any thread, any time: a download waiting on the network looks at its cancel flag now, not at

@@ -29,6 +29,7 @@ bool ScanEngine::beginTask() {
         return false;
     }
     ctx_.results.clear();
+    pageLevels_.clear();
     view_.clearList(ResultList::Pages);
     view_.clearList(ResultList::Mails);
     ctx_.mailCount = 0;
@@ -137,6 +138,7 @@ bool ScanEngine::fetchStartPage() {
 
     view_.setStatus(texts::kDownloadingStart);
     ctx_.currentAddress = withoutSpaces(address);
+    startRequested_ = ctx_.currentAddress;
     ctx_.pageText = std::make_shared<const std::string>();
     FetchedPage page = fetch_.fetch(ctx_.currentAddress, ctx_.stopRequested);
     // After a redirect the page stands at another address, and its relative links are relative to that.

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "crawl_limits.h"
 #include "page_fetch.h"
 #include "scan_context.h"
 #include "scan_view.h"
 
+#include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumeno {
 
@@ -44,6 +48,9 @@ public:
 
     RunState runState() const;
 
+    // How deep the next sub-page tasks crawl; set it while no task runs.
+    void setCrawlLimits(CrawlLimits limits) { limits_ = limits; }
+
     // What the last task found. Read it only while no task runs.
     const ScanResults& results() const { return ctx_.results; }
     const ScanContext& context() const { return ctx_; }
@@ -56,7 +63,8 @@ public:
     // was served from (or its <base href>), then crawls them.
     void harvestLinks();
 
-    // Downloads every listed page in list order and scans each for addresses.
+    // Downloads every listed page in list order and scans each for addresses; beyond one level, lists
+    // the links of the crawled pages as the crawl limits say.
     void crawlPages();
 
 private:
@@ -74,10 +82,26 @@ private:
     enum class WalkWrites { EveryCandidate, NewAddressesOnly };
     // The address walk over `text`, appending new addresses; false when it honoured a stop.
     bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes);
+    // Calls `onLink` with every page the `href=` values of `text`, the page served from
+    // `pageAddress`, resolve to (against its <base href> if it has one); false when it honoured a stop.
+    bool forEachLink(std::string_view text, const std::string& pageAddress,
+                     const std::function<void(const std::string&)>& onLink);
+    // Lists `page` unless it is listed already (then the counter says so), or the list is full.
+    void listPage(const std::string& page);
+    // The links of a crawled page at `level`, served from `servedFrom`, that the crawl follows: those
+    // on the start page's host, new to the list. False when it honoured a stop.
+    bool listDeeperLinks(std::string_view text, const std::string& servedFrom, int level);
 
     ScanView& view_;
     PageFetch& fetch_;
     ScanContext ctx_;
+    CrawlLimits limits_;
+    // Of the task's crawl beyond one level: the start page as requested and as served, never listed
+    // again, its host, and the level of every listed page.
+    std::string startRequested_;
+    std::string startServed_;
+    std::string startHost_;
+    std::vector<int> pageLevels_;
     mutable std::mutex runStateMutex_;
 };
 

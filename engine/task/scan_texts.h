@@ -21,6 +21,8 @@ inline constexpr const char* kHandOverToCrawl = "正在扫描子页面图片地�
 inline constexpr const char* kCrawlProgressPrefix = "正在下载[";
 inline constexpr const char* kCrawlProgressInfix = "%]当前地址:";
 inline constexpr const char* kCrawlPageFailurePrefix = "下载时发生错误:";
+// A page the crawl did not request because the site's robots.txt forbids it; the reason follows.
+inline constexpr const char* kCrawlPageSkippedPrefix = "已跳过:";
 inline constexpr const char* kTaskFinished = "任务结束";
 
 // Counter lines.

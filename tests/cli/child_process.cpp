@@ -24,15 +24,18 @@ bool namesAProxy(std::string_view entry) {
     return name.ends_with("_proxy");
 }
 
-std::vector<std::string> environmentWithoutProxies() {
+std::vector<std::string> environmentWithProxies(const std::vector<std::string>& proxies) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         if (!namesAProxy(*entry)) {
             entries.emplace_back(*entry);
         }
     }
-    entries.emplace_back("no_proxy=*");
-    entries.emplace_back("NO_PROXY=*");
+    if (proxies.empty()) {
+        entries.emplace_back("no_proxy=*");
+        entries.emplace_back("NO_PROXY=*");
+    }
+    entries.insert(entries.end(), proxies.begin(), proxies.end());
     return entries;
 }
 
@@ -64,7 +67,8 @@ bool readSome(int fd, std::string& into) {
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input, bool stderrOnTerminal) {
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input, bool stderrOnTerminal,
+                           const std::vector<std::string>& proxies) {
     int in[2];
     int out[2];
     int err[2];
@@ -85,7 +89,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
 
     std::vector<std::string> argv = {LUMENO_CLI};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = environmentWithoutProxies();
+    std::vector<std::string> envp = environmentWithProxies(proxies);
     const int spawned = posix_spawn(&pid_, LUMENO_CLI, &actions, nullptr, pointers(argv).data(), pointers(envp).data());
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
@@ -136,6 +140,11 @@ ChildOutcome ChildProcess::finish() {
 
 ChildOutcome runCli(const std::vector<std::string>& arguments, const std::string& input) {
     ChildProcess child(arguments, input);
+    return child.finish();
+}
+
+ChildOutcome runCliThroughProxy(const std::vector<std::string>& arguments, const std::vector<std::string>& proxies) {
+    ChildProcess child(arguments, {}, false, proxies);
     return child.finish();
 }
 

@@ -16,12 +16,13 @@ struct ChildOutcome {
 
 // A program run as a child process, with its standard input fed from `input`, its output collected,
 // and its environment the test's without any proxy: the tests talk to their own servers on
-// 127.0.0.1, which a proxy would not reach.
+// 127.0.0.1, which a proxy would not reach. A test of proxies names its own in `proxies`
+// ("http_proxy=http://127.0.0.1:PORT").
 class ChildProcess {
 public:
     // `stderrOnTerminal`: standard error is a pseudo-terminal, as when a person runs the program.
     ChildProcess(const std::vector<std::string>& arguments, const std::string& input = {},
-                 bool stderrOnTerminal = false);
+                 bool stderrOnTerminal = false, const std::vector<std::string>& proxies = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -41,5 +42,7 @@ private:
 
 // Runs the command line program with `arguments` to its end.
 ChildOutcome runCli(const std::vector<std::string>& arguments, const std::string& input = {});
+// The same through the proxies of `proxies`.
+ChildOutcome runCliThroughProxy(const std::vector<std::string>& arguments, const std::vector<std::string>& proxies);
 
 } // namespace lumeno::test

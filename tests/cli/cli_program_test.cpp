@@ -77,6 +77,7 @@ TEST(CliProgram, EachFormatListsEveryAddressOnceWithThePageItFirstAppearedOn) {
                      "  \"failures\": [\n    {\"page\": \"" +
                      missing +
                      "\", \"error\": \"HTTP 404 Not Found\"}\n  ],\n"
+                     "  \"skipped\": [],\n"
                      "  \"interrupted\": false\n}\n"},
     };
     for (const auto& c : cases) {
@@ -146,6 +147,18 @@ TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
         {"--no-such-option", "http://127.0.0.1:9/"},
         {"--output"},
         {"--input", "/no/such/list", "http://127.0.0.1:9/"},
+        {"--depth", "-1", "http://127.0.0.1:9/"},
+        {"--depth", "two", "http://127.0.0.1:9/"},
+        {"--mode", "current", "--depth", "2", "http://127.0.0.1:9/"},
+        {"--max-pages", "-3", "http://127.0.0.1:9/"},
+        {"--rate", "0", "http://127.0.0.1:9/"},
+        {"--rate", "fast", "http://127.0.0.1:9/"},
+        {"--timeout", "0", "http://127.0.0.1:9/"},
+        {"--timeout", "1e9", "http://127.0.0.1:9/"},
+        {"--header", "NoColon", "http://127.0.0.1:9/"},
+        {"--header", ": no name", "http://127.0.0.1:9/"},
+        {"--header", "Bad Name: v", "http://127.0.0.1:9/"},
+        {"-H", "X-Split: a\r\nX-Injected: b", "http://127.0.0.1:9/"},
         {"--output", "/no/such/directory/out.txt", "http://127.0.0.1:9/"},
     };
     for (const auto& arguments : cases) {

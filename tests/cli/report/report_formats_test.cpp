@@ -60,6 +60,7 @@ TEST(ReportFormats, EachFormatWritesTheRunsAddressesInOrder) {
     report.addressPages.append("http://x/3");
     report.pages.append("http://x/3");
     report.failures.push_back({"http://x/4", "HTTP 404 \"Not\" Found"});
+    report.skipped.push_back({"http://x/private", "robots.txt 不允许"});
 
     EXPECT_EQ(formattedReport(OutputFormat::Text, report), "a@x.example\nb@x.example\n");
     EXPECT_EQ(formattedReport(OutputFormat::Csv, report),
@@ -76,14 +77,17 @@ TEST(ReportFormats, EachFormatWritesTheRunsAddressesInOrder) {
               "  \"failures\": [\n"
               "    {\"page\": \"http://x/4\", \"error\": \"HTTP 404 \\\"Not\\\" Found\"}\n"
               "  ],\n"
+              "  \"skipped\": [\n"
+              "    {\"page\": \"http://x/private\", \"reason\": \"robots.txt 不允许\"}\n"
+              "  ],\n"
               "  \"interrupted\": false\n"
               "}\n");
 
     const RunReport empty;
     EXPECT_EQ(formattedReport(OutputFormat::Text, empty), "");
     EXPECT_EQ(formattedReport(OutputFormat::Csv, empty), "address,page\r\n");
-    EXPECT_EQ(formattedReport(OutputFormat::Json, empty),
-              "{\n  \"addresses\": [],\n  \"pages\": [],\n  \"failures\": [],\n  \"interrupted\": false\n}\n");
+    EXPECT_EQ(formattedReport(OutputFormat::Json, empty), "{\n  \"addresses\": [],\n  \"pages\": [],\n  \"failures\": "
+                                                          "[],\n  \"skipped\": [],\n  \"interrupted\": false\n}\n");
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "robots_rules.h"
+#include "transfer_loop.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace lumeno {
+
+// The robots.txt of every host a crawl meets, each read once in the life of the fetch (a run of the
+// command line, all its start addresses) through the crawl's own transfer loop, so that it is
+// downloaded beside the pages and keeps to their limits and pace. A 4xx answer allows everything;
+// a 5xx answer, or none (refused, timed out, unreachable), disallows everything. A Crawl-delay
+// paces its host from then on.
+class RobotsCache {
+public:
+    explicit RobotsCache(TransferLoop& loop)
+        : loop_(loop) {}
+
+    struct Verdict {
+        enum class State { Waiting, Allowed, Disallowed };
+        State state = State::Waiting;
+        std::string reason; // for Disallowed: what the user is told
+        // For Waiting: when the host's pace lets the download of its robots.txt start; the far
+        // future when it is on its way.
+        HostPacer::Clock::time_point retryAt = HostPacer::Clock::time_point::max();
+    };
+
+    // Whether the page at `address`, on `origin` (originOf), may be requested. Waiting while the
+    // host's robots.txt is on its way; the first question about a host starts its download, as soon
+    // as the host's pace allows.
+    Verdict verdictFor(const std::string& origin, const std::string& address);
+    // Reads the robots.txt downloads that have ended since the last call. Call it after the loop's work.
+    void collectFinished();
+
+private:
+    struct Site {
+        DownloadLease download;
+        std::optional<RobotsRules> rules;
+        std::string unreadable; // why robots.txt could not be read, when it could not
+    };
+    // Starts the download unless it runs; the moment it may start when the pace holds it back.
+    HostPacer::Clock::time_point startWhenPaced(const std::string& origin, Site& site);
+
+    TransferLoop& loop_;
+    std::map<std::string, Site> sites_;
+};
+
+} // namespace lumeno

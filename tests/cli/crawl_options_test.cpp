@@ -1,0 +1,262 @@
+// The command line's crawl beyond one level and its manners, run as a script runs it: --depth and
+// the host rule, robots.txt over a whole crawl, --max-pages, the identity sent, a proxy, and
+// --no-private. "localhost" and "127.0.0.1" name one local server as two hosts.
+
+#include "child_process.h"
+#include "forward_proxy.h"
+#include "test_server.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace lumeno::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+// A local site that logs every request it receives (path and headers). Its pages are set after it
+// has started, so that they can name its port; a page "=> ADDRESS" redirects there.
+class LoggedSite {
+public:
+    void set(const std::string& path, const std::string& html) {
+        const std::lock_guard lock(mutex_);
+        pages_[path] = html;
+    }
+
+    std::string url(std::string_view path) const { return server_.url(path); }
+    // The same server under another host name.
+    std::string localhostUrl(std::string_view path) const {
+        return "http://localhost:" + std::to_string(server_.port()) + std::string(path);
+    }
+
+    std::vector<std::string> paths() {
+        const std::lock_guard lock(mutex_);
+        std::vector<std::string> result;
+        for (const auto& request : requests_) {
+            result.push_back(request.first);
+        }
+        return result;
+    }
+    std::vector<httplib::Headers> headers() {
+        const std::lock_guard lock(mutex_);
+        std::vector<httplib::Headers> result;
+        for (const auto& request : requests_) {
+            result.push_back(request.second);
+        }
+        return result;
+    }
+    std::size_t count(const std::string& path) {
+        const auto all = paths();
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), path));
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> pages_;
+    std::vector<std::pair<std::string, httplib::Headers>> requests_;
+    TestServer server_{[this](httplib::Server& s) {
+        s.Get(R"(/.*)", [this](const auto& request, auto& response) {
+            const std::lock_guard lock(mutex_);
+            requests_.emplace_back(request.path, request.headers);
+            const auto page = pages_.find(request.path);
+            if (page == pages_.end()) {
+                response.status = 404;
+                return;
+            }
+            if (page->second.starts_with("=> ")) {
+                response.set_redirect(page->second.substr(3));
+                return;
+            }
+            response.set_content(page->second, request.path.ends_with(".txt") ? "text/plain" : "text/html");
+        });
+    }};
+};
+
+// The "pages" list of a JSON report, one element a line as the writer puts it.
+std::vector<std::string> listedPages(const std::string& json) {
+    std::vector<std::string> pages;
+    const std::size_t start = json.find("\"pages\": [");
+    const std::size_t end = json.find(']', start);
+    for (std::size_t at = json.find("\n    \"", start); at < end; at = json.find("\n    \"", at + 1)) {
+        const std::size_t open = at + 6;
+        pages.push_back(json.substr(open, json.find('"', open) - open));
+    }
+    return pages;
+}
+
+// A start page with a link to another host and back to itself, and two more levels below it.
+void serveLevels(LoggedSite& site) {
+    const std::string foreign = site.localhostUrl("");
+    site.set("/", "<a href=a.html> <a href=" + foreign + "/foreign.html> <a href=b.html> <a href=/>");
+    site.set("/a.html",
+             "<a href=a2.html> <a href=b.html> <a href=" + foreign + "/foreign2.html> <a href=/> a@one.example");
+    site.set("/foreign.html", "<a href=deep-from-foreign.html> f@foreign.example");
+    site.set("/b.html", "<a href=a2.html> b@one.example");
+    site.set("/a2.html", "<a href=a3.html> a2@one.example");
+    site.set("/a3.html", "a3@one.example");
+}
+
+TEST(CliDepth, LevelsFollowTheStartHostAloneAndEachPageIsDownloadedOnce) {
+    const struct {
+        std::string depth;
+        std::vector<std::string> pages; // as listed: level by level, in the order found
+        std::string addresses;
+    } cases[] = {
+        {"0", {}, ""},
+        {"1", {"/a.html", "@/foreign.html", "/b.html", "/"}, "a@one.example\nf@foreign.example\nb@one.example\n"},
+        {"2",
+         {"/a.html", "@/foreign.html", "/b.html", "/a2.html"},
+         "a@one.example\nf@foreign.example\nb@one.example\na2@one.example\n"},
+        {"3",
+         {"/a.html", "@/foreign.html", "/b.html", "/a2.html", "/a3.html"},
+         "a@one.example\nf@foreign.example\nb@one.example\na2@one.example\na3@one.example\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("depth " + c.depth);
+        LoggedSite site;
+        serveLevels(site);
+        const ChildOutcome json = runCli({"--depth", c.depth, "--format", "json", "--ignore-robots", site.url("/")});
+        std::vector<std::string> expected;
+        for (const std::string& page : c.pages) {
+            expected.push_back(page.starts_with('@') ? site.localhostUrl(page.substr(1)) : site.url(page));
+        }
+        EXPECT_EQ(listedPages(json.out), expected);
+        EXPECT_EQ(json.exitStatus, 0);
+        EXPECT_EQ(json.err, "");
+        if (c.depth >= "2") {
+            // Beyond one level nothing is downloaded twice, the start page included.
+            for (const std::string& path : site.paths()) {
+                EXPECT_EQ(site.count(path), 1U) << path;
+            }
+        }
+        EXPECT_EQ(site.count("/deep-from-foreign.html") + site.count("/foreign2.html"), 0U);
+        EXPECT_EQ(site.count("/robots.txt"), 0U);
+        LoggedSite again;
+        serveLevels(again);
+        EXPECT_EQ(runCli({"--depth", c.depth, "--ignore-robots", again.url("/")}).out, c.addresses);
+    }
+}
+
+TEST(CliDepth, TheStartHostIsTheOneTheStartPageWasServedFrom) {
+    LoggedSite site;
+    // Typed as 127.0.0.1, served from localhost: localhost's links are followed, 127.0.0.1's are not.
+    site.set("/", "=> " + site.localhostUrl("/home.html"));
+    site.set("/home.html", "<a href=near.html> <a href=" + site.url("/far.html") + ">");
+    site.set("/near.html", "<a href=nearer.html> near@site.example");
+    site.set("/far.html", "<a href=" + site.url("/farther.html") + "> far@site.example");
+    site.set("/nearer.html", "nearer@site.example");
+    const ChildOutcome run = runCli({"--depth", "2", "--ignore-robots", site.url("/")});
+    EXPECT_EQ(run.out, "near@site.example\nfar@site.example\nnearer@site.example\n");
+    EXPECT_EQ(site.count("/farther.html"), 0U);
+}
+
+TEST(CliDepth, MaxPagesCapsTheDownloadsAfterTheStartPage) {
+    LoggedSite site;
+    serveLevels(site);
+    const ChildOutcome run = runCli({"--depth", "3", "--max-pages", "3", "--ignore-robots", site.url("/")});
+    EXPECT_EQ(run.out, "a@one.example\nf@foreign.example\nb@one.example\n");
+    // Pages download several at a time, so they may arrive in any order.
+    EXPECT_THAT(site.paths(), testing::UnorderedElementsAre("/", "/a.html", "/foreign.html", "/b.html"));
+}
+
+TEST(CliRobots, AWholeCrawlNeverRequestsADisallowedPageAndNamesEachOneSkipped) {
+    LoggedSite site;
+    site.set("/robots.txt", "User-agent: *\nDisallow: /private/\nDisallow: /*.pdf$\n\n"
+                            "User-agent: lumeno-mailscan\nDisallow: /private/\nDisallow: /staff\n");
+    site.set("/", "<a href=team.html> <a href=private/list.html> <a href=staff.html>");
+    site.set("/team.html", "<a href=private/deeper.html> <a href=news.html> team@site.example");
+    site.set("/news.html", "<a href=/private/news.html> news@site.example");
+    site.set("/private/list.html", "secret@site.example");
+    site.set("/private/deeper.html", "secret@site.example");
+    site.set("/staff.html", "staff@site.example");
+
+    const ChildOutcome run = runCli({"--depth", "3", "--format", "json", site.url("/")});
+    EXPECT_EQ(run.exitStatus, 0);
+    for (const std::string& path : site.paths()) {
+        EXPECT_FALSE(path.starts_with("/private/") || path.starts_with("/staff")) << path;
+    }
+    EXPECT_EQ(site.count("/robots.txt"), 1U);
+    EXPECT_EQ(site.count("/news.html"), 1U);
+    EXPECT_THAT(run.out, HasSubstr("team@site.example"));
+    EXPECT_THAT(run.out, Not(HasSubstr("secret@")));
+    const std::string skipped = "  \"skipped\": [\n"
+                                "    {\"page\": \"" +
+                                site.url("/private/list.html") +
+                                "\", \"reason\": \"robots.txt 不允许\"},\n"
+                                "    {\"page\": \"" +
+                                site.url("/staff.html") +
+                                "\", \"reason\": \"robots.txt 不允许\"},\n"
+                                "    {\"page\": \"" +
+                                site.url("/private/deeper.html") +
+                                "\", \"reason\": \"robots.txt 不允许\"},\n"
+                                "    {\"page\": \"" +
+                                site.url("/private/news.html") + "\", \"reason\": \"robots.txt 不允许\"}\n  ],\n";
+    EXPECT_THAT(run.out, HasSubstr(skipped));
+    EXPECT_THAT(run.err,
+                HasSubstr("lumeno-mailscan-cli: " + site.url("/staff.html") + ": skipped: robots.txt 不允许\n"));
+
+    // --ignore-robots asks for them all; one level down, robots.txt is not consulted at all.
+    LoggedSite ignoring;
+    ignoring.set("/robots.txt", "User-agent: *\nDisallow: /\n");
+    ignoring.set("/", "<a href=a.html> <a href=private/b.html>");
+    ignoring.set("/a.html", "<a href=private/c.html>");
+    runCli({"--depth", "2", "--ignore-robots", ignoring.url("/")});
+    EXPECT_THAT(ignoring.paths(), testing::UnorderedElementsAre("/", "/a.html", "/private/b.html", "/private/c.html"));
+    LoggedSite oneLevel;
+    oneLevel.set("/robots.txt", "User-agent: *\nDisallow: /\n");
+    oneLevel.set("/", "<a href=a.html>");
+    runCli({oneLevel.url("/")});
+    EXPECT_EQ(oneLevel.paths(), (std::vector<std::string>{"/", "/a.html"}));
+}
+
+TEST(CliIdentity, TheUserAgentAndHeadersGoWithEveryRequestRobotsTxtIncluded) {
+    LoggedSite site;
+    site.set("/robots.txt", "User-agent: *\nAllow: /\n");
+    site.set("/", "<a href=a.html>");
+    site.set("/a.html", "<a href=b.html>");
+    const ChildOutcome run = runCli({"--depth", "2", "-A", "ExampleBot/2.0", "-H", "X-Team: mail", "--header",
+                                     "Accept-Language: zh-CN", "--rate", "50", "--timeout", "30", site.url("/")});
+    EXPECT_EQ(run.exitStatus, 0);
+    ASSERT_EQ(site.paths().size(), 4U); // the start page, robots.txt, a.html, b.html
+    for (const httplib::Headers& headers : site.headers()) {
+        EXPECT_EQ(headers.find("User-Agent")->second, "ExampleBot/2.0");
+        EXPECT_EQ(headers.find("X-Team")->second, "mail");
+        EXPECT_EQ(headers.find("Accept-Language")->second, "zh-CN");
+    }
+}
+
+TEST(CliProxy, TheProxyOfTheEnvironmentCarriesTheRequests) {
+    LoggedSite site;
+    site.set("/", "<a href=a.html> start@site.example");
+    site.set("/a.html", "proxied@site.example");
+    ForwardProxy proxy;
+    const ChildOutcome run =
+        runCliThroughProxy({site.url("/")}, {"http_proxy=http://127.0.0.1:" + std::to_string(proxy.port())});
+    EXPECT_EQ(run.out, "proxied@site.example\n");
+    EXPECT_EQ(proxy.requestLines(), (std::vector<std::string>{"GET " + site.url("/") + " HTTP/1.1",
+                                                              "GET " + site.url("/a.html") + " HTTP/1.1"}));
+}
+
+TEST(CliNoPrivate, ALocalStartPageIsRefusedBeforeAnyRequestNamingTheAddress) {
+    LoggedSite site;
+    site.set("/", "local@site.example");
+    for (const std::string& address : {site.url("/"), site.localhostUrl("/")}) {
+        SCOPED_TRACE(address);
+        const ChildOutcome run = runCli({"--no-private", "--depth", "2", address});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_THAT(run.err, HasSubstr(": 拒绝连接非公网地址 "));
+        EXPECT_THAT(run.err, testing::AnyOf(HasSubstr("127.0.0.1\n"), HasSubstr("::1\n")));
+    }
+    EXPECT_EQ(site.paths(), std::vector<std::string>{});
+}
+
+} // namespace
+} // namespace lumeno::test

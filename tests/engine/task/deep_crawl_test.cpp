@@ -1,0 +1,103 @@
+// Crawls beyond one level: the links of crawled pages on the start page's host are followed level
+// by level, each page once, within the page cap.
+
+#include "scan_harness.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace lumeno::test {
+namespace {
+
+// A small site on "s" with a link out to "other", which links on; "s" links back to its start page.
+struct DeepSite : ScanHarness {
+    DeepSite() {
+        view.address = "http://s/";
+        fetch.pages["http://s/"] = "<a href=a> <a href='http://other/x'> <a href=b> <a href=/> start@s.example";
+        fetch.pages["http://s/a"] = "<a href=a2> <a href=b> <a href='http://other/y'> <a href='http://s/'> a@s.example";
+        fetch.pages["http://other/x"] = "<a href=z> <a href='http://s/from-other'> x@other.example";
+        fetch.pages["http://s/b"] = "<a href=b2> <a href=a2> b@s.example";
+        fetch.pages["http://s/a2"] = "<a href=a3> a2@s.example";
+        fetch.pages["http://s/b2"] = "b2@s.example";
+        fetch.pages["http://s/a3"] = "<a href=a4> a3@s.example";
+    }
+
+    void crawl(int depth, std::size_t maxPages = std::numeric_limits<std::size_t>::max()) {
+        engine.setCrawlLimits({depth, maxPages});
+        engine.toggleScan();
+    }
+};
+
+TEST(DeepCrawl, EachLevelInTheOrderFoundAndOnlyTheStartHostFollowed) {
+    const struct {
+        int depth;
+        Lines requests;
+    } cases[] = {
+        // One level is the sub-page mode as it always was: the start page's link to itself included.
+        {1, {"http://s/", "http://s/a", "http://other/x", "http://s/b", "http://s/"}},
+        // Deeper, the start page is not downloaded again, the page of another host is listed but not
+        // followed, and links to other hosts are not listed at all.
+        {2, {"http://s/", "http://s/a", "http://other/x", "http://s/b", "http://s/a2", "http://s/b2"}},
+        {3, {"http://s/", "http://s/a", "http://other/x", "http://s/b", "http://s/a2", "http://s/b2", "http://s/a3"}},
+        {4,
+         {"http://s/", "http://s/a", "http://other/x", "http://s/b", "http://s/a2", "http://s/b2", "http://s/a3",
+          "http://s/a4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth));
+        DeepSite site;
+        site.crawl(c.depth);
+        EXPECT_EQ(site.fetch.requests, c.requests);
+        // The page list is what was downloaded after the start page, in that order.
+        EXPECT_EQ(site.view.pages.items(), Lines(c.requests.begin() + 1, c.requests.end()));
+        EXPECT_TRUE(site.idle());
+    }
+}
+
+TEST(DeepCrawl, AddressesOfEveryLevelAreFoundWithTheirPages) {
+    DeepSite site;
+    site.crawl(3);
+    // As in sub-page mode, the start page gives its links, not its addresses.
+    EXPECT_EQ(site.view.mails.items(),
+              (Lines{"a@s.example", "x@other.example", "b@s.example", "a2@s.example", "b2@s.example", "a3@s.example"}));
+    EXPECT_EQ(site.view.mailPages.at(3), "http://s/a2");
+    // The missing a4 of level 4 was never asked for; the crawl ended as usual.
+    EXPECT_EQ(site.view.status, "任务结束");
+}
+
+TEST(DeepCrawl, TheCapStopsListingAndSoDownloading) {
+    const struct {
+        int depth;
+        std::size_t maxPages;
+        Lines requests;
+    } cases[] = {
+        {3, 0, {"http://s/"}},
+        {3, 2, {"http://s/", "http://s/a", "http://other/x"}},
+        {3, 4, {"http://s/", "http://s/a", "http://other/x", "http://s/b", "http://s/a2"}},
+        {1, 2, {"http://s/", "http://s/a", "http://other/x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("depth " + std::to_string(c.depth) + " cap " + std::to_string(c.maxPages));
+        DeepSite site;
+        site.crawl(c.depth, c.maxPages);
+        EXPECT_EQ(site.fetch.requests, c.requests);
+        EXPECT_EQ(site.view.pages.items().size(), c.maxPages);
+    }
+}
+
+TEST(DeepCrawl, AStopWhileADeeperPageIsScannedEndsTheCrawl) {
+    DeepSite site;
+    site.onWrite = [&](const std::string& line) {
+        if (line == "mail+\ta2@s.example") {
+            site.engine.toggleScan();
+        }
+    };
+    site.crawl(3);
+    EXPECT_EQ(site.fetch.requests.back(), "http://s/a2");
+    EXPECT_EQ(site.view.status, "任务结束");
+    EXPECT_TRUE(site.idle());
+}
+
+} // namespace
+} // namespace lumeno::test

@@ -1,0 +1,107 @@
+#include "forward_proxy.h"
+
+#include "raw_server.h"
+
+#include <array>
+#include <sstream>
+#include <stdexcept>
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace lumeno::test {
+namespace {
+
+std::string readHead(int connection) {
+    std::string head;
+    std::array<char, 4096> buffer{};
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t got = ::recv(connection, buffer.data(), buffer.size(), 0);
+        if (got <= 0) {
+            break;
+        }
+        head.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    return head;
+}
+
+} // namespace
+
+ForwardProxy::ForwardProxy() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API takes sockaddr*.
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("proxy: cannot listen on 127.0.0.1");
+    }
+    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { serve(); });
+}
+
+ForwardProxy::~ForwardProxy() {
+    stopping_ = true;
+    acceptor_.join();
+    ::close(listener_);
+}
+
+std::vector<std::string> ForwardProxy::requestLines() {
+    const std::lock_guard lock(mutex_);
+    return requestLines_;
+}
+
+// One connection at a time is enough for a test, and keeps the proxy free of threads of its own.
+void ForwardProxy::serve() {
+    while (!stopping_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (::poll(&waiting, 1, 20) <= 0) {
+            continue;
+        }
+        const int connection = ::accept(listener_, nullptr, nullptr);
+        if (connection >= 0) {
+            relay(connection);
+            ::close(connection);
+        }
+    }
+}
+
+void ForwardProxy::relay(int connection) {
+    const std::string head = readHead(connection);
+    const std::string requestLine = head.substr(0, head.find("\r\n"));
+    {
+        const std::lock_guard lock(mutex_);
+        requestLines_.push_back(requestLine);
+    }
+    // "GET http://127.0.0.1:PORT/path HTTP/1.1"
+    std::istringstream words(requestLine);
+    std::string method;
+    std::string target;
+    words >> method >> target;
+    const std::string prefix = "http://127.0.0.1:";
+    if (method != "GET" || !target.starts_with(prefix)) {
+        RawServer::send(connection, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+    }
+    const std::size_t pathStart = target.find('/', prefix.size());
+    const int port = std::stoi(target.substr(prefix.size(), pathStart - prefix.size()));
+    httplib::Client origin("127.0.0.1", port);
+    const auto response = origin.Get(pathStart == std::string::npos ? "/" : target.substr(pathStart));
+    if (!response) {
+        RawServer::send(connection, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        return;
+    }
+    RawServer::send(connection, "HTTP/1.1 " + std::to_string(response->status) +
+                                    " Relayed\r\nContent-Type: " + response->get_header_value("Content-Type") +
+                                    "\r\nContent-Length: " + std::to_string(response->body.size()) +
+                                    "\r\nConnection: close\r\n\r\n" + response->body);
+}
+
+} // namespace lumeno::test
