@@ -2,6 +2,7 @@
 #include "growing_array.h"
 #include "large_block_allocator.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,7 +53,7 @@ TEST(GrowingArrayDeathTest, AnAccessPastTheUsedEndIsAContainerOverflow) {
         const char* name;
         std::function<void()> overrun;
     };
-    const Case cases[] = {
+    const std::array<Case, 6> cases{{
         {"read past a mapped block's used end",
          [] {
              const Values values = filled(kMappedCount);
@@ -88,7 +89,7 @@ TEST(GrowingArrayDeathTest, AnAccessPastTheUsedEndIsAContainerOverflow) {
              const Values moved(std::move(source));
              (void)readAt(moved, moved.size());
          }},
-    };
+    }};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_DEATH(c.overrun(), "container-overflow");

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+namespace lumeno {
+
+class ResultListViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keysMoveTheCurrentEntryIntoView_data();
+    void keysMoveTheCurrentEntryIntoView();
+    void appendsBelowTheScreenLeaveItAsItIs();
+};
+
+} // namespace lumeno
