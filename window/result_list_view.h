@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractItemView>
+#include <QTableView>
 
 namespace lumeno {
 
@@ -10,12 +10,10 @@ class ResultListModel;
 // tooltip and puts it on the clipboard; the context menu copies the entry or the whole list, and
 // Ctrl+C copies the selected entry.
 //
-// Every row is one line of text of the same height, so where a row lies follows from its number:
-// the view keeps nothing per row. A list of a million entries grows by a batch each repaint, and
-// an append costs the same on the millionth entry as on the first, where a table view's row header
-// keeps a record per row and walks them all on every append, and a list view lays out every entry
-// again.
-class ResultListView final : public QAbstractItemView {
+// A one-column table without headers or grid looks and behaves like a list box, and unlike
+// QListView it lays out a growing list without a pass over every entry on each append, which a
+// list of a million addresses needs.
+class ResultListView final : public QTableView {
     Q_OBJECT
 
 public:
@@ -28,35 +26,15 @@ public:
     void copyEntry(const QModelIndex& index);
     void copyAllEntries();
 
-    QRect visualRect(const QModelIndex& index) const override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    QModelIndex indexAt(const QPoint& point) const override;
-
 protected:
     // The tooltip belongs to the whole list, not to an entry: show it wherever the pointer rests.
     bool viewportEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void updateGeometries() override;
-    void scrollContentsBy(int dx, int dy) override;
-    void rowsInserted(const QModelIndex& parent, int first, int last) override;
-
+    // Home and End go to the first and the last entry, as in a list box; in a table they would go
+    // to the first and last column of a one-column row, that is nowhere.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
-    int horizontalOffset() const override;
-    int verticalOffset() const override;
-    bool isIndexHidden(const QModelIndex& index) const override;
-    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
-    QRegion visualRegionForSelection(const QItemSelection& selection) const override;
 
 private:
-    int rowCount() const;
-    int firstShownRow() const;
-    // Rows that fit whole in the viewport, at least one.
-    int wholeRowsShown() const;
-    // The viewport's rectangle of `row`, which may lie outside the viewport.
-    QRect rowRect(int row) const;
-
     ResultListModel* entries_;
-    int rowHeight_;
 };
 
 } // namespace lumeno

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -93,17 +94,33 @@ void ResultListViewTest::appendsBelowTheScreenLeaveItAsItIs() {
     view.entries().append(numberedEntries(0, 3));
     QCOMPARE(view.indexAt(QPoint(10, 5)).row(), 0);
     QCOMPARE(view.verticalScrollBar()->maximum(), 0); // three entries fit
-    const int pageStep = view.verticalScrollBar()->pageStep();
 
     view.entries().append(numberedEntries(3, kEntries));
+    QTRY_COMPARE(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(), kEntries + 3);
     QCOMPARE(view.verticalScrollBar()->value(), 0);
-    QCOMPARE(view.verticalScrollBar()->maximum(), kEntries + 3 - pageStep);
     QCOMPARE(view.indexAt(QPoint(10, 5)).row(), 0);
 
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     const QModelIndex last = view.entries().index(kEntries + 2);
     QVERIFY(view.viewport()->rect().contains(view.visualRect(last)));
     QCOMPARE(view.indexAt(view.visualRect(last).center()), last);
+}
+
+// Assistive technology reads the list through Qt's interface for item views, entry by entry.
+void ResultListViewTest::screenReadersSeeTheEntries() {
+    ResultListView view(nullptr);
+    view.resize(300, 200);
+    view.entries().append(numberedEntries(0, 5));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(list != nullptr);
+    QAccessibleTableInterface* table = list->tableInterface();
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->rowCount(), 5);
+    QAccessibleInterface* cell = table->cellAt(3, 0);
+    QVERIFY(cell != nullptr);
+    QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("entry3@example.com"));
 }
 
 } // namespace lumeno

@@ -11,6 +11,7 @@ private slots:
     void keysMoveTheCurrentEntryIntoView_data();
     void keysMoveTheCurrentEntryIntoView();
     void appendsBelowTheScreenLeaveItAsItIs();
+    void screenReadersSeeTheEntries();
 };
 
 } // namespace lumeno
