@@ -4,9 +4,12 @@
 // timer's lateness), and the memory the scan took at its peak (the process's peak less what it
 // held at the press, the server's copy of the page among it) against the page's size.
 //
-//   window_scan [--mode current|sub] [--megabytes N] [--write-page FILE]
+//   window_scan [--mode current|sub] [--megabytes N] [--write-page FILE] [--address URL]
 //
 // --write-page also writes the generated page to FILE, so that `extract` can walk the same bytes.
+// --address scans the page at URL instead, served by another server on 127.0.0.1 (scripts/bench
+// serves the written page with nginx, so that the window and `curl` download from the same one);
+// give its size with --megabytes for the memory figure.
 //
 // In sub-page mode every link leads to a small page of the same server, so the crawl downloads a
 // million pages.
@@ -54,7 +57,8 @@ long peakKilobytes() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: window_scan [--mode current|sub] [--megabytes N] [--write-page FILE]\n");
+    std::fprintf(stderr,
+                 "usage: window_scan [--mode current|sub] [--megabytes N] [--write-page FILE] [--address URL]\n");
     return 2;
 }
 
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
     bool subPages = false;
     std::size_t megabytes = 64;
     std::string pageFile;
+    QString address;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--mode" && i + 1 < argc &&
@@ -73,14 +78,19 @@ int main(int argc, char** argv) {
             megabytes = std::stoul(argv[++i]);
         } else if (arg == "--write-page" && i + 1 < argc) {
             pageFile = argv[++i];
+        } else if (arg == "--address" && i + 1 < argc) {
+            address = QString::fromLocal8Bit(argv[++i]);
         } else {
             return usage();
         }
     }
+    if (!address.isEmpty() && !pageFile.empty()) {
+        return usage(); // nothing generated to write
+    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     setenv("no_proxy", "*", 1);
 
-    const std::string page = hugePage(megabytes << 20U);
+    const std::string page = address.isEmpty() ? hugePage(megabytes << 20U) : std::string();
     if (!pageFile.empty() && !(std::ofstream(pageFile, std::ios::binary) << page)) {
         std::fprintf(stderr, "window_scan: cannot write %s\n", pageFile.c_str());
         return 1;
@@ -102,16 +112,19 @@ int main(int argc, char** argv) {
     server.Get(R"(/p/\d+/)", [](const httplib::Request&, httplib::Response& response) {
         response.set_content("<p>nothing here</p>", "text/html; charset=utf-8");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread serving;
+    if (address.isEmpty()) {
+        address = QStringLiteral("http://127.0.0.1:%1/").arg(server.bind_to_any_port("127.0.0.1"));
+        serving = std::thread([&] { server.listen_after_bind(); });
+        while (!server.is_running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     QApplication app(argc, argv);
     lumeno::CurlFetch fetch;
     lumeno::MainWindow form(fetch);
-    form.controls().addressBox->setText(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    form.controls().addressBox->setText(address);
     (subPages ? form.controls().subPageOption : form.controls().currentPageOption)->setChecked(true);
     form.show();
 
@@ -123,7 +136,9 @@ int main(int argc, char** argv) {
     long baselineKilobytes = 0; // the page's own copy in this process's server, Qt, fonts
     QObject::connect(&form, &lumeno::MainWindow::taskEnded, [&] {
         const double seconds = static_cast<double>(scan.elapsed()) / 1000.0;
-        const double pageMiB = static_cast<double>(page.size()) / (1 << 20);
+        // A page served elsewhere is taken to be of the size asked for with --megabytes.
+        const double pageMiB =
+            page.empty() ? static_cast<double>(megabytes) : static_cast<double>(page.size()) / (1 << 20);
         const double peakMiB = static_cast<double>(peakKilobytes() - baselineKilobytes) / 1024.0;
         std::printf("mode %s, page %.0f MiB: %s\n", subPages ? "sub" : "current", pageMiB,
                     qPrintable(form.controls().statusLabel->text() + ", " + form.controls().pageCounter->text() + ", " +
@@ -143,7 +158,9 @@ int main(int argc, char** argv) {
     });
     press.start(100);
     const int result = QApplication::exec();
-    server.stop();
-    serving.join();
+    if (serving.joinable()) {
+        server.stop();
+        serving.join();
+    }
     return result;
 }

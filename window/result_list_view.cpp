@@ -63,4 +63,11 @@ bool ResultListView::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
+QModelIndex ResultListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    if (cursorAction == MoveHome || cursorAction == MoveEnd) {
+        modifiers |= Qt::ControlModifier;
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
 } // namespace lumeno

@@ -29,6 +29,9 @@ public:
 protected:
     // The tooltip belongs to the whole list, not to an entry: show it wherever the pointer rests.
     bool viewportEvent(QEvent* event) override;
+    // Home and End go to the first and the last entry, as in a list box; in a table they would go
+    // to the first and last column of a one-column row, that is nowhere.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     ResultListModel* entries_;

@@ -70,6 +70,10 @@ void unmap(void* block, std::size_t bytes) noexcept {
     ::munmap(block, wholeHugePages(bytes));
 }
 
+std::size_t mappedBytes(std::size_t bytes) {
+    return wholeHugePages(bytes);
+}
+
 #else
 
 void* mappedBlock(std::size_t bytes) {
@@ -82,6 +86,10 @@ void* remappedBlock(void* block, std::size_t /*bytes*/, std::size_t newBytes) {
 
 void unmap(void* block, std::size_t /*bytes*/) noexcept {
     std::free(block);
+}
+
+std::size_t mappedBytes(std::size_t bytes) {
+    return bytes;
 }
 
 #endif
@@ -116,6 +124,10 @@ void release(void* block, std::size_t bytes) noexcept {
     } else {
         std::free(block);
     }
+}
+
+std::size_t usableBytes(std::size_t bytes) noexcept {
+    return isLarge(bytes) ? mappedBytes(bytes) : bytes;
 }
 
 #ifdef __linux__

@@ -24,6 +24,9 @@ void* allocate(std::size_t bytes);
 // as it was.
 void* resize(void* block, std::size_t bytes, std::size_t newBytes);
 void release(void* block, std::size_t bytes) noexcept;
+// The bytes that a block asked for with `bytes` holds: a mapped block ends on a whole 2 MiB page,
+// and its owner may use the rest of that page before asking for more.
+std::size_t usableBytes(std::size_t bytes) noexcept;
 // Asks for the whole 2 MiB pages inside [begin, begin + bytes) of a block not yet written to, such
 // as a string just reserved for a page of announced length.
 void adviseHugePages(void* begin, std::size_t bytes) noexcept;
