@@ -7,6 +7,9 @@
 
 namespace lumeno {
 
+inline constexpr int kDefaultJobs = 8;
+inline constexpr int kMaxJobs = 256;
+
 // What the user asked for on the command line.
 struct CliOptions {
     bool subPageMode = true;
@@ -15,6 +18,7 @@ struct CliOptions {
     std::string outputPath; // empty: standard output
     std::string inputPath;  // empty: none; "-": standard input
     bool quiet = false;
+    int jobs = kDefaultJobs; // start addresses in progress together
     std::vector<std::string> addresses;
 };
 

@@ -1,11 +1,16 @@
 #include "curl_fetch.h"
 
+#include "host_key.h"
 #include "ordered_crawl.h"
 
 namespace lumeno {
 
 CurlFetch::CurlFetch(FetchOptions options)
-    : loop_(options) {}
+    : ownLoop_(std::make_unique<TransferLoop>(std::move(options)))
+    , loop_(*ownLoop_) {}
+
+CurlFetch::CurlFetch(TransferLoop& shared)
+    : loop_(shared) {}
 
 // The transfer runs in short rounds of the multi interface rather than in curl_easy_perform, whose
 // progress callback may wait a second between calls: between rounds the cancel flag is checked, and
@@ -14,19 +19,26 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
     if (cancel) {
         throw FetchCancelled();
     }
-    const DownloadLease download = loop_.lease();
+    const std::string host = hostKey(address);
+    TransferLoop::Lock held = loop_.lock();
+    // Tasks sharing the loop may have the host's requests all in flight.
+    loop_.waitUntil(held, [&] { return cancel || loop_.mayStart(held, host); });
+    if (cancel) {
+        throw FetchCancelled();
+    }
+    DownloadLease download = loop_.lease(held);
     // A start page is downloaded whatever it announces: the user asked for it by name.
     download->begin(address, false);
-    loop_.start(*download);
-    for (;;) {
-        loop_.work();
-        if (cancel) {
-            throw FetchCancelled();
-        }
-        if (download->finished()) {
-            break;
-        }
-        loop_.waitForNetwork();
+    loop_.start(held, *download, host);
+    loop_.waitUntil(held, [&] { return cancel || download->finished(); });
+    const bool cancelled = cancel;
+    // The download has left the loop, or is given back: the page is decoded without holding up the
+    // others.
+    held.unlock();
+    if (cancelled) {
+        download.reset();
+        loop_.settle(); // its connection closes now, not at the next task's first download
+        throw FetchCancelled();
     }
     return *download->takePage();
 }

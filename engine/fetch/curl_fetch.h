@@ -4,20 +4,24 @@
 #include "page_fetch.h"
 #include "transfer_loop.h"
 
+#include <memory>
+
 namespace lumeno {
 
 // The page fetch over libcurl: http and https only (redirects included, at most 10), every content
 // encoding libcurl knows, the limits of FetchOptions, and the body decoded to UTF-8. A crawl
 // downloads ahead (OrderedCrawl) and skips what announces itself as no page.
 //
-// Keeps one multi handle and a few easy handles for its whole life, so that pages on one host share
-// connections. Used by one thread at a time; only `cancel` and wake() may come from another. A
-// sequence from fetchInOrder must end before this object does.
+// Downloads through a TransferLoop, so that pages on one host share connections: a loop of its own,
+// or one shared with the fetches of other tasks, whose limits then hold for them all. Used by one
+// thread at a time; only `cancel` and wake() may come from another. A sequence from fetchInOrder
+// must end before this object does, and the shared loop must outlive it.
 class CurlFetch : public PageFetch {
 public:
     CurlFetch()
         : CurlFetch(FetchOptions{}) {}
     explicit CurlFetch(FetchOptions options);
+    explicit CurlFetch(TransferLoop& shared);
     CurlFetch(const CurlFetch&) = delete;
     CurlFetch& operator=(const CurlFetch&) = delete;
     CurlFetch(CurlFetch&&) = delete;
@@ -29,7 +33,8 @@ public:
     void wake() noexcept override { loop_.wake(); }
 
 private:
-    TransferLoop loop_;
+    std::unique_ptr<TransferLoop> ownLoop_; // none when the loop is shared
+    TransferLoop& loop_;
 };
 
 } // namespace lumeno

@@ -1,87 +1,63 @@
 #include "ordered_crawl.h"
 
-#include "ascii.h"
+#include "host_key.h"
 
-#include <memory>
+#include <algorithm>
 #include <stdexcept>
 
 namespace lumeno {
-
-namespace {
-
-struct UrlCleanup {
-    void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
-};
-struct TextCleanup {
-    void operator()(char* text) const noexcept { curl_free(text); }
-};
-
-std::string urlPart(CURLU* url, CURLUPart part) {
-    char* text = nullptr;
-    if (curl_url_get(url, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) {
-        return {};
-    }
-    const std::unique_ptr<char, TextCleanup> owned(text);
-    return owned.get();
-}
-
-// What the per-host limit counts by: scheme, host and port, as libcurl would connect to them. An
-// address libcurl cannot read stands for itself; its download fails at once anyway.
-std::string hostOf(const std::string& address) {
-    const std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
-    if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) {
-        return address;
-    }
-    return ascii::lowered(urlPart(url.get(), CURLUPART_SCHEME) + "://" + urlPart(url.get(), CURLUPART_HOST) + ":" +
-                          urlPart(url.get(), CURLUPART_PORT));
-}
-
-} // namespace
 
 OrderedCrawl::OrderedCrawl(TransferLoop& loop, const TextList& addresses, const std::atomic<bool>& cancel)
     : loop_(loop)
     , addresses_(addresses)
     , cancel_(cancel) {}
 
+// A crawl left before its end aborts what it still downloads.
+OrderedCrawl::~OrderedCrawl() {
+    window_.clear();
+    loop_.settle();
+}
+
 CrawledPage OrderedCrawl::next() {
     if (nextToHand_ >= addresses_.size()) {
         throw std::out_of_range("the crawl has handed back every page");
     }
     throwIfCancelled();
-    startWhatMay();
-    for (;;) {
-        loop_.work();
-        collectFinished();
-        throwIfCancelled();
-        if (window_.front().page) {
-            break;
-        }
-        startWhatMay();
-        loop_.waitForNetwork();
-        throwIfCancelled();
+    {
+        TransferLoop::Lock held = loop_.lock();
+        loop_.waitUntil(held, [&] {
+            noteFinished(held);
+            startWhatMay(held);
+            return cancel_ || (!window_.empty() && !window_.front().download) ||
+                   (!finished_.empty() && finished_.front() == nextToHand_);
+        });
     }
+    throwIfCancelled();
+    collectFinished();
     CrawledPage page = std::move(*window_.front().page);
     window_.pop_front();
     ++nextToHand_;
     waitingBytes_ -= page.page.text.size();
-    // The requests this page made room for go out now, not after it has been scanned.
-    startWhatMay();
-    loop_.work();
-    collectFinished();
+    {
+        // The requests this page made room for go out now, not after it has been scanned.
+        TransferLoop::Lock held = loop_.lock();
+        noteFinished(held);
+        startWhatMay(held);
+        loop_.workIfIdle(held);
+    }
     return page;
 }
 
-void OrderedCrawl::startWhatMay() {
+void OrderedCrawl::startWhatMay(const TransferLoop::Lock& held) {
     while (nextToHand_ + window_.size() < addresses_.size()) {
         const std::string address(addresses_.at(nextToHand_ + window_.size()));
-        std::string host = hostOf(address);
-        if (!mayStartAnother(host)) {
+        std::string host = hostKey(address);
+        if (!mayStartAnother(held, host)) {
             return;
         }
-        DownloadLease download = loop_.lease();
+        DownloadLease download = loop_.lease(held);
         download->begin(address, true);
-        loop_.start(*download);
-        ++runningPerHost_[host];
+        loop_.start(held, *download, host);
         running_.push_back(nextToHand_ + window_.size());
         window_.push_back(Slot{std::move(host), std::move(download), std::nullopt});
     }
@@ -89,7 +65,10 @@ void OrderedCrawl::startWhatMay() {
 
 // Pages are requested in list order: one that must wait holds back those after it, so that the
 // pages downloaded ahead are always the next ones to be read.
-bool OrderedCrawl::mayStartAnother(const std::string& host) const {
+bool OrderedCrawl::mayStartAnother(const TransferLoop::Lock& held, const std::string& host) const {
+    if (!loop_.mayStart(held, host)) {
+        return false;
+    }
     if (window_.empty()) {
         return true; // the page the reader waits for, however large the ones before it were
     }
@@ -97,19 +76,28 @@ bool OrderedCrawl::mayStartAnother(const std::string& host) const {
     for (const std::size_t position : running_) {
         heldBytes += window_[position - nextToHand_].download->bodyBytes();
     }
-    const auto perHost = runningPerHost_.find(host);
-    return running_.size() < static_cast<std::size_t>(kMaxRequests) &&
-           (perHost == runningPerHost_.end() || perHost->second < kMaxRequestsPerHost) &&
-           heldBytes < loop_.options().crawlBufferBytes;
+    for (const std::size_t position : finished_) {
+        heldBytes += window_[position - nextToHand_].download->bodyBytes();
+    }
+    return heldBytes < loop_.options().crawlBufferBytes;
+}
+
+void OrderedCrawl::noteFinished(const TransferLoop::Lock&) {
+    for (std::size_t i = 0; i < running_.size();) {
+        if (slotAt(running_[i]).download->finished()) {
+            finished_.push_back(running_[i]);
+            running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // In list order, so that the page the reader waits for is found first.
+    std::sort(finished_.begin(), finished_.end());
 }
 
 void OrderedCrawl::collectFinished() {
-    for (std::size_t i = 0; i < running_.size();) {
-        Slot& slot = slotAt(running_[i]);
-        if (!slot.download->finished()) {
-            ++i;
-            continue;
-        }
+    for (const std::size_t position : finished_) {
+        Slot& slot = slotAt(position);
         CrawledPage crawled;
         try {
             if (auto page = slot.download->takePage()) {
@@ -124,11 +112,8 @@ void OrderedCrawl::collectFinished() {
         waitingBytes_ += crawled.page.text.size();
         slot.page = std::move(crawled);
         slot.download.reset();
-        if (--runningPerHost_[slot.host] == 0) {
-            runningPerHost_.erase(slot.host);
-        }
-        running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    finished_.clear();
 }
 
 // A stop ends every download in flight at once (their leases abort them) and requests nothing more.
@@ -136,8 +121,9 @@ void OrderedCrawl::throwIfCancelled() {
     if (cancel_) {
         window_.clear();
         running_.clear();
-        runningPerHost_.clear();
+        finished_.clear();
         waitingBytes_ = 0;
+        loop_.settle();
         throw FetchCancelled();
     }
 }

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,15 +13,22 @@
 namespace lumeno {
 
 // The pages of a crawl downloaded ahead of the reader: while one page is being scanned the next ones
-// are already on the way, at most kMaxRequestsPerHost per host and kMaxRequests in all, and the
-// pages waiting for their turn hold at most FetchOptions::crawlBufferBytes (a larger page still gets
-// through, alone). Handed back strictly in list order.
+// are already on the way, within the loop's limits per host and in all (which other tasks sharing
+// the loop count against too), and the pages waiting for their turn hold at most
+// FetchOptions::crawlBufferBytes (a larger page still gets through, alone). Handed back strictly in
+// list order.
 //
-// The transfers move only while next() runs: the crawl and the page fetch then share one thread and
-// one multi handle, and what arrives while a page is being scanned waits in the socket buffers.
+// The crawl has no thread of its own: its transfers move while a thread waits on the loop, this
+// crawl's next() or another task's, and what arrives while every task is scanning waits in the
+// socket buffers.
 class OrderedCrawl final : public PageSequence {
 public:
     OrderedCrawl(TransferLoop& loop, const TextList& addresses, const std::atomic<bool>& cancel);
+    ~OrderedCrawl() override;
+    OrderedCrawl(const OrderedCrawl&) = delete;
+    OrderedCrawl& operator=(const OrderedCrawl&) = delete;
+    OrderedCrawl(OrderedCrawl&&) = delete;
+    OrderedCrawl& operator=(OrderedCrawl&&) = delete;
 
     CrawledPage next() override;
 
@@ -30,13 +36,17 @@ private:
     // One listed page from its request until it is handed back.
     struct Slot {
         std::string host;
-        DownloadLease download; // while it downloads
+        DownloadLease download; // while it downloads, and until its page is taken
         std::optional<CrawledPage> page;
     };
 
-    void startWhatMay();
-    bool mayStartAnother(const std::string& host) const;
+    // Under the loop's lock.
+    void startWhatMay(const TransferLoop::Lock& held);
+    bool mayStartAnother(const TransferLoop::Lock& held, const std::string& host) const;
     Slot& slotAt(std::size_t position) { return window_[position - nextToHand_]; }
+    // Moves the finished downloads from `running_` to `finished_`.
+    void noteFinished(const TransferLoop::Lock& held);
+    // Without the lock: their pages taken and decoded, their downloads given back.
     void collectFinished();
     void throwIfCancelled();
 
@@ -48,7 +58,8 @@ private:
     std::size_t nextToHand_ = 0;
     // List positions of the pages still downloading: a few, however far the window reaches.
     std::vector<std::size_t> running_;
-    std::map<std::string, int> runningPerHost_;
+    // List positions of the downloads that have ended and whose pages are still to be taken.
+    std::vector<std::size_t> finished_;
     std::size_t waitingBytes_ = 0;
 };
 

@@ -224,7 +224,8 @@ TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {
         });
     });
 
-    ChildProcess child({first.url("/"), second.url("/")});
+    // One job, so that the second site would only begin after the first.
+    ChildProcess child({"--jobs", "1", first.url("/"), second.url("/")});
     while (!stallReached) {
         std::this_thread::sleep_for(5ms);
     }
