@@ -1,5 +1,6 @@
 #include "interrupt_watch.h"
 
+#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -9,7 +10,7 @@
 namespace lumeno {
 namespace {
 
-constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 3> kWatched = {SIGINT, SIGTERM, SIGHUP};
 // Not a signal's number: tells the watcher to end.
 constexpr unsigned char kQuit = 0;
 
@@ -28,8 +29,8 @@ extern "C" void onSignal(int number) {
 
 InterruptWatch::InterruptWatch(std::function<void()> stop)
     : stop_(std::move(stop)) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
     readEnd_ = ends[0];
@@ -43,13 +44,13 @@ InterruptWatch::InterruptWatch(std::function<void()> stop)
     sigemptyset(&action.sa_mask);
     // SA_RESTART: the downloads' polls and the output's writes go on undisturbed.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+    for (std::size_t i = 0; i < kWatched.size(); ++i) {
         sigaction(kWatched[i], &action, &previous_[i]);
     }
 }
 
 InterruptWatch::~InterruptWatch() {
-    for (std::size_t i = 0; i < std::size(kWatched); ++i) {
+    for (std::size_t i = 0; i < kWatched.size(); ++i) {
         sigaction(kWatched[i], &previous_[i], nullptr);
     }
     // The pipe holds at most one byte of each handler, which reset itself: there is room.

@@ -1,5 +1,6 @@
 #include "line_reader.h"
 
+#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -10,14 +11,14 @@
 namespace lumeno {
 namespace {
 
-constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kReadBytes = std::size_t{64} * 1024;
 
 } // namespace
 
 LineReader::LineReader(int fd)
     : fd_(fd) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
     stopRead_ = ends[0];
@@ -29,7 +30,7 @@ LineReader::~LineReader() {
     close(stopWrite_);
 }
 
-void LineReader::stop() noexcept {
+void LineReader::stop() const noexcept {
     const char byte = 's';
     [[maybe_unused]] const ssize_t written = write(stopWrite_, &byte, 1);
 }
@@ -72,9 +73,9 @@ std::optional<std::string> LineReader::next() {
 bool LineReader::fill() {
     buffer_.erase(0, start_);
     start_ = 0;
-    pollfd watched[2] = {{fd_, POLLIN, 0}, {stopRead_, POLLIN, 0}};
+    std::array<pollfd, 2> watched{{{fd_, POLLIN, 0}, {stopRead_, POLLIN, 0}}};
     for (;;) {
-        if (poll(watched, 2, -1) < 0) {
+        if (poll(watched.data(), watched.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }

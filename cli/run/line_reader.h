@@ -24,7 +24,7 @@ public:
     // The next line without its "\n" (a last line without one included), or nothing at the end,
     // after stop(), or when reading failed (error() then says why).
     std::optional<std::string> next();
-    void stop() noexcept;
+    void stop() const noexcept;
     int error() const { return error_; }
 
 private:

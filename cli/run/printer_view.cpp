@@ -44,7 +44,7 @@ void PrinterView::setAddressText(std::string_view text) {
     currentPage_ = startAddress_;
 }
 
-void PrinterView::showMessage(std::string_view prompt, std::string_view, MessageIcon) {
+void PrinterView::showMessage(std::string_view prompt, std::string_view /*title*/, MessageIcon /*icon*/) {
     // Both of the engine's messages end a task before its start page was scanned.
     startPageFailed_ = true;
     reportFailure(startAddress_, prompt);

@@ -82,7 +82,7 @@ bool OrderedCrawl::mayStartAnother(const TransferLoop::Lock& held, const std::st
     return heldBytes < loop_.options().crawlBufferBytes;
 }
 
-void OrderedCrawl::noteFinished(const TransferLoop::Lock&) {
+void OrderedCrawl::noteFinished(const TransferLoop::Lock& /*held*/) {
     for (std::size_t i = 0; i < running_.size();) {
         if (slotAt(running_[i]).download->finished()) {
             finished_.push_back(running_[i]);

@@ -39,7 +39,7 @@ TransferLoop::~TransferLoop() {
     applyPending();
 }
 
-DownloadLease TransferLoop::lease(const Lock&) {
+DownloadLease TransferLoop::lease(const Lock& /*held*/) {
     settleReturned(!leading_);
     if (idle_.empty()) {
         return DownloadLease(new PageDownload(options_), DownloadReturn{this});
@@ -49,14 +49,14 @@ DownloadLease TransferLoop::lease(const Lock&) {
     return download;
 }
 
-bool TransferLoop::mayStart(const Lock&, const std::string& host) {
+bool TransferLoop::mayStart(const Lock& /*held*/, const std::string& host) {
     settleReturned(!leading_);
     const auto perHost = inFlightPerHost_.find(host);
     return running_.size() < static_cast<std::size_t>(maxRequests_) &&
            (perHost == inFlightPerHost_.end() || perHost->second < kMaxRequestsPerHost);
 }
 
-void TransferLoop::start(const Lock&, PageDownload& download, const std::string& host) {
+void TransferLoop::start(const Lock& /*held*/, PageDownload& download, const std::string& host) {
     running_.push_back(Running{&download, host});
     ++inFlightPerHost_[host];
     if (leading_) {
@@ -102,7 +102,7 @@ void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready) {
     }
 }
 
-void TransferLoop::workIfIdle(const Lock&) {
+void TransferLoop::workIfIdle(const Lock& /*held*/) {
     if (!leading_) {
         settleReturned(true);
         work();
