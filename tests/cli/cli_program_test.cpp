@@ -143,13 +143,17 @@ TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
         {"--format", "xml", "http://127.0.0.1:9/"},
         {"--marker", "@@", "http://127.0.0.1:9/"},
         {"--marker", "", "http://127.0.0.1:9/"},
+        {"--jobs", "0", "http://127.0.0.1:9/"},
+        {"--jobs", "257", "http://127.0.0.1:9/"},
+        {"--jobs", "4x", "http://127.0.0.1:9/"},
+        {"--jobs", "", "http://127.0.0.1:9/"},
         {"--no-such-option", "http://127.0.0.1:9/"},
         {"--output"},
         {"--input", "/no/such/list", "http://127.0.0.1:9/"},
         {"--output", "/no/such/directory/out.txt", "http://127.0.0.1:9/"},
     };
     for (const auto& arguments : cases) {
-        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments.front());
+        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments.front() + " " + arguments[1 % arguments.size()]);
         const ChildOutcome run = runCli(arguments);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
