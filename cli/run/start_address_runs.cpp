@@ -75,6 +75,8 @@ void StartAddressRuns::work(TaskWorker& worker, StartAddressSource& source) {
             const std::lock_guard<std::mutex> reading(sourceMutex_);
             if (!stop_) {
                 address = source.next();
+            }
+            if (address) {
                 position = numbered_++;
             }
         }
