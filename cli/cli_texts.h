@@ -1,11 +1,13 @@
 #pragma once
 
+#include "run_texts.h"
+
 // The command line's own texts, each written once. The program is run from scripts and terminals,
 // where options and messages are read in English; what the engine writes (the progress line, the
 // failures' descriptions) stays in its own texts (scan_texts.h).
 namespace lumeno::cli_texts {
 
-inline constexpr const char* kProgramName = "lumeno-mailscan-cli";
+inline constexpr const char* kProgramName = run_texts::kProgramName;
 
 inline constexpr const char* kUsage =
     "Usage: lumeno-mailscan-cli [OPTION]... ADDRESS...\n"
@@ -30,12 +32,17 @@ inline constexpr const char* kUsage =
     "      --no-private         refuse to connect to loopback, private, link-local,\n"
     "                           unique-local, carrier-grade NAT and multicast addresses\n"
     "  -M, --marker M           the character addresses are found around (default \"@\")\n"
-    "  -f, --format text|csv|json\n"
+    "  -f, --format text|csv|jsonl|json\n"
     "                           text: one address a line (default); csv: address,page;\n"
-    "                           json: addresses with their pages, the pages, the failures\n"
+    "                           jsonl: {\"address\", \"page\", \"start\"} one object a line;\n"
+    "                           json: one document of the addresses with their pages, the\n"
+    "                           pages and the failures, written at the end\n"
     "  -o, --output FILE        write the result to FILE instead of standard output\n"
-    "  -i, --input FILE         read start addresses from FILE (- for standard input),\n"
-    "                           one a line; blank lines are skipped\n"
+    "  -i, --input FILE         read start addresses from FILE (- for standard input), one a\n"
+    "                           line, as they are needed; blank lines and lines starting\n"
+    "                           with # are skipped, a line that is no address is reported\n"
+    "  -j, --jobs N             scan N start addresses at once (1 to 256, default 8); the\n"
+    "                           output is the same whatever N\n"
     "  -q, --quiet              no progress line on a terminal (failures are still shown)\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
@@ -43,12 +50,20 @@ inline constexpr const char* kUsage =
     "Pages robots.txt forbids are not requested; each is named on standard error (and in\n"
     "JSON under \"skipped\"). libcurl's http_proxy, https_proxy and no_proxy are honoured.\n"
     "\n"
-    "Exit status: 0 when every start page was downloaded, 1 when one was not, 2 when the\n"
-    "command line was wrong or a file could not be read or written, 130 after Ctrl+C.\n";
+    "Text, CSV and JSON Lines are written as results become final: a start address's lines\n"
+    "once it and every start address before it are done, in input order, each address once\n"
+    "with the first page it was found on. All tasks share the downloads' limits: at most 6\n"
+    "requests in flight per host and 32 in all.\n"
+    "\n"
+    "Ctrl+C, SIGTERM and SIGHUP stop the run; what was found is written.\n"
+    "Exit status: 0 when every start page was downloaded, 1 when one was not or an input\n"
+    "line was no address, 2 when the command line was wrong or a file could not be read or\n"
+    "written, 128 + the signal's number after a stop (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP).\n";
 
 inline constexpr const char* kNoAddress = "no start address given";
 inline constexpr const char* kBadMode = "--mode takes sub or current, not ";
-inline constexpr const char* kBadFormat = "--format takes text, csv or json, not ";
+inline constexpr const char* kBadFormat = "--format takes text, csv, jsonl or json, not ";
+inline constexpr const char* kBadJobs = "--jobs takes a whole number from 1 to 256, not ";
 inline constexpr const char* kBadDepth = "--depth takes a whole number from 0, not ";
 inline constexpr const char* kBadMaxPages = "--max-pages takes a whole number from 0, not ";
 inline constexpr const char* kBadRate = "--rate takes a number of requests a second above 0, not ";
@@ -61,9 +76,5 @@ inline constexpr const char* kBadMarker = "--marker takes exactly one character,
 inline constexpr const char* kCannotRead = "cannot read ";
 inline constexpr const char* kCannotWrite = "cannot write ";
 inline constexpr const char* kStandardOutput = "standard output";
-// A crawled page that arrived without a byte: the engine reports it with no description.
-inline constexpr const char* kEmptyPage = "empty page";
-// Before the reason of a page robots.txt kept the crawl from requesting.
-inline constexpr const char* kSkipped = "skipped: ";
 
 } // namespace lumeno::cli_texts

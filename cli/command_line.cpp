@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include <getopt.h>
@@ -37,11 +38,22 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+
+// A whole number from 1 to kMaxJobs, digits alone.
+std::optional<int> jobCount(std::string_view value) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    if (value.empty() || error != std::errc{} || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs) {
+        return std::nullopt;
+    }
+    return jobs;
+}
 
 ParsedCommandLine usageError(std::string error) {
     ParsedCommandLine parsed;
@@ -101,7 +113,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     std::optional<int> depth;
     optind = 1; // so that the parser may run more than once in a process
     for (;;) {
-        const int chosen = getopt_long(argc, argv, "m:d:A:H:M:f:o:i:qhV", kLongOptions, nullptr);
+        const int chosen = getopt_long(argc, argv, "m:d:A:H:M:f:o:i:j:qhV", kLongOptions, nullptr);
         if (chosen == -1) {
             break;
         }
@@ -174,6 +186,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                 options.format = OutputFormat::Csv;
             } else if (value == "json") {
                 options.format = OutputFormat::Json;
+            } else if (value == "jsonl") {
+                options.format = OutputFormat::Jsonl;
             } else {
                 return usageError(std::string(cli_texts::kBadFormat) + std::string(value));
             }
@@ -184,6 +198,14 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case 'i':
             options.inputPath = value;
             break;
+        case 'j': {
+            const std::optional<int> jobs = jobCount(value);
+            if (!jobs) {
+                return usageError(std::string(cli_texts::kBadJobs) + "\"" + std::string(value) + "\"");
+            }
+            options.jobs = *jobs;
+            break;
+        }
         case 'q':
             options.quiet = true;
             break;

@@ -10,6 +10,9 @@
 
 namespace lumeno {
 
+inline constexpr int kDefaultJobs = 8;
+inline constexpr int kMaxJobs = 256;
+
 // What the user asked for on the command line.
 struct CliOptions {
     // 0: the start page alone (current-page mode); 1: its links too (sub-page mode); from 2 on,
@@ -27,6 +30,7 @@ struct CliOptions {
     std::string outputPath; // empty: standard output
     std::string inputPath;  // empty: none; "-": standard input
     bool quiet = false;
+    int jobs = kDefaultJobs; // start addresses in progress together
     std::vector<std::string> addresses;
 };
 

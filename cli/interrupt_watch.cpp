@@ -1,7 +1,6 @@
 #include "interrupt_watch.h"
 
-#include "scan_engine.h"
-
+#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -11,15 +10,16 @@
 namespace lumeno {
 namespace {
 
-constexpr char kInterrupted = 'i';
-constexpr char kQuit = 'q';
+constexpr std::array<int, 3> kWatched = {SIGINT, SIGTERM, SIGHUP};
+// Not a signal's number: tells the watcher to end.
+constexpr unsigned char kQuit = 0;
 
 // The pipe's write end, for the handler, which can reach nothing else.
 int handlerWriteEnd = -1;
 
-extern "C" void onInterrupt(int) {
+extern "C" void onSignal(int number) {
     const int savedErrno = errno;
-    const char byte = kInterrupted;
+    const auto byte = static_cast<unsigned char>(number);
     // Non-blocking: should the pipe ever be full, a byte is waiting already.
     [[maybe_unused]] const ssize_t written = write(handlerWriteEnd, &byte, 1);
     errno = savedErrno;
@@ -27,10 +27,10 @@ extern "C" void onInterrupt(int) {
 
 } // namespace
 
-InterruptWatch::InterruptWatch(ScanEngine& engine)
-    : engine_(engine) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
+InterruptWatch::InterruptWatch(std::function<void()> stop)
+    : stop_(std::move(stop)) {
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
     readEnd_ = ends[0];
@@ -40,17 +40,21 @@ InterruptWatch::InterruptWatch(ScanEngine& engine)
     watcher_ = std::thread([this] { watch(); });
 
     struct sigaction action {};
-    action.sa_handler = onInterrupt;
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    // SA_RESTART: the download's poll and the output's writes go on undisturbed.
+    // SA_RESTART: the downloads' polls and the output's writes go on undisturbed.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    sigaction(SIGINT, &action, &previous_);
+    for (std::size_t i = 0; i < kWatched.size(); ++i) {
+        sigaction(kWatched[i], &action, &previous_[i]);
+    }
 }
 
 InterruptWatch::~InterruptWatch() {
-    sigaction(SIGINT, &previous_, nullptr);
-    // The pipe holds at most the one byte of the handler, which reset itself: there is room.
-    const char byte = kQuit;
+    for (std::size_t i = 0; i < kWatched.size(); ++i) {
+        sigaction(kWatched[i], &previous_[i], nullptr);
+    }
+    // The pipe holds at most one byte of each handler, which reset itself: there is room.
+    const unsigned char byte = kQuit;
     [[maybe_unused]] const ssize_t written = write(writeEnd_, &byte, 1);
     watcher_.join();
     handlerWriteEnd = -1;
@@ -60,7 +64,7 @@ InterruptWatch::~InterruptWatch() {
 
 void InterruptWatch::watch() {
     for (;;) {
-        char byte = 0;
+        unsigned char byte = kQuit;
         const ssize_t got = read(readEnd_, &byte, 1);
         if (got == -1 && errno == EINTR) {
             continue;
@@ -68,8 +72,10 @@ void InterruptWatch::watch() {
         if (got != 1 || byte == kQuit) {
             return;
         }
-        interrupted_ = true;
-        engine_.requestStop();
+        int none = 0;
+        if (signal_.compare_exchange_strong(none, byte)) {
+            stop_();
+        }
     }
 }
 

@@ -1,41 +1,41 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <signal.h>
 
 namespace lumeno {
 
-class ScanEngine;
-
-// Ctrl+C stops the running task as the window's stop button does, and the run then ends with what
-// was found. A signal handler may do almost nothing, so it only writes a byte to a pipe; a thread of
-// this watch reads it and asks the engine to stop, which may be done from any thread. The handler
-// resets itself: a second Ctrl+C ends the program at once, for a user who will not wait.
+// Ctrl+C (SIGINT), a job scheduler's SIGTERM and a closed terminal's SIGHUP stop the run as the
+// window's stop button stops a task, and the run then ends with what was found. A signal handler may
+// do almost nothing, so it only writes the signal's number to a pipe; a thread of this watch reads it
+// and calls `stop`, from which anything may be done. The handlers reset themselves: a second signal
+// ends the program at once, for a user who will not wait.
 //
-// One watch at a time in a process; it lives shorter than the engine.
+// One watch at a time in a process.
 class InterruptWatch {
 public:
-    explicit InterruptWatch(ScanEngine& engine);
+    explicit InterruptWatch(std::function<void()> stop);
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
     InterruptWatch(InterruptWatch&&) = delete;
     InterruptWatch& operator=(InterruptWatch&&) = delete;
 
-    // True once Ctrl+C was pressed. Set before the engine is asked to stop: a task that begins after
-    // the request missed it, and must look here.
-    bool interrupted() const { return interrupted_.load(); }
+    // The first signal that stopped the run, or 0. Set before `stop` is called.
+    int signalNumber() const { return signal_.load(); }
 
 private:
     void watch();
 
-    ScanEngine& engine_;
-    std::atomic<bool> interrupted_{false};
+    std::function<void()> stop_;
+    std::atomic<int> signal_{0};
     int readEnd_ = -1;
     int writeEnd_ = -1;
-    struct sigaction previous_ {};
+    struct sigaction previous_[3]{};
     std::thread watcher_;
 };
 

@@ -1,14 +1,13 @@
 #include "run_command.h"
 
 #include "cli_texts.h"
-#include "curl_fetch.h"
 #include "interrupt_watch.h"
-#include "printer_view.h"
+#include "line_output.h"
 #include "public_address.h"
-#include "report_formats.h"
-#include "scan_engine.h"
-#include "start_address_input.h"
-#include "start_runs.h"
+#include "report_writer.h"
+#include "run_progress.h"
+#include "start_address_runs.h"
+#include "start_address_source.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,28 +15,55 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lumeno {
 namespace {
-
-using FileCloser = int (*)(std::FILE*);
-using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
 
 void printError(std::string_view what, std::string_view reason) {
     std::fprintf(stderr, "%s: %.*s: %.*s\n", cli_texts::kProgramName, static_cast<int>(what.size()), what.data(),
                  static_cast<int>(reason.size()), reason.data());
 }
 
-// Opened before the scans, so that a wrong path is reported at once, not after an hour's crawl.
-OutputFile openOutput(const std::string& path) {
-    if (path.empty()) {
-        return {stdout, [](std::FILE*) { return 0; }};
+// The output file, opened before the scans, so that a wrong path is reported at once, not after an
+// hour's crawl.
+class OutputFile {
+public:
+    explicit OutputFile(const std::string& path) {
+        if (!path.empty()) {
+            fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            owned_ = true;
+        }
     }
-    return {std::fopen(path.c_str(), "wb"), &std::fclose};
-}
+    ~OutputFile() {
+        if (owned_ && fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    OutputFile(OutputFile&&) = delete;
+    OutputFile& operator=(OutputFile&&) = delete;
+
+    int fd() const { return fd_; }
+    // Closes a file of its own, so that an error of the file system's last write is seen; 0 or errno.
+    int close() {
+        if (!owned_ || fd_ < 0) {
+            return 0;
+        }
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_ = STDOUT_FILENO;
+    bool owned_ = false;
+};
 
 FetchOptions fetchOptionsOf(const CliOptions& options) {
     FetchOptions fetch;
@@ -67,51 +93,67 @@ CrawlLimits crawlLimitsOf(const CliOptions& options) {
     return limits;
 }
 
-bool writeAll(OutputFile output, const std::string& text) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), output.get()) == text.size();
-    const bool flushed = std::fflush(output.get()) == 0;
-    return written && flushed && std::fclose(output.release()) == 0;
-}
-
 } // namespace
 
 int runCommand(const CliOptions& options) {
-    std::vector<std::string> startAddresses = options.addresses;
-    if (!options.inputPath.empty()) {
-        try {
-            readStartAddresses(options.inputPath, startAddresses);
-        } catch (const std::system_error& failure) {
-            printError(std::string(cli_texts::kCannotRead) + options.inputPath, failure.code().message());
-            return kExitUsage;
-        }
+    ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
+    RunProgress progress(progressLine);
+    std::optional<StartAddressSource> source;
+    try {
+        source.emplace(options.addresses, options.inputPath, [&](std::string_view line) {
+            progress.failure(line);
+            progress.startAddressDone();
+        });
+    } catch (const std::system_error& failure) {
+        printError(std::string(cli_texts::kCannotRead) + options.inputPath, failure.code().message());
+        return kExitUsage;
     }
-    OutputFile output = openOutput(options.outputPath);
-    if (!output) {
+    if (source->count()) {
+        progress.setStartAddressCount(*source->count());
+    }
+    OutputFile outputFile(options.outputPath);
+    if (outputFile.fd() < 0) {
         printError(std::string(cli_texts::kCannotWrite) + options.outputPath, std::strerror(errno));
         return kExitUsage;
     }
 
-    ProgressLine progress(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
-    PrinterView view(options.marker, options.depth >= 1, progress);
-    CurlFetch fetch(fetchOptionsOf(options));
-    ScanEngine engine(view, fetch);
-    engine.setCrawlLimits(crawlLimitsOf(options));
-    RunReport report;
+    LineOutput output(outputFile.fd());
+    ReportWriter writer(options.format, output);
+    RunSettings settings;
+    settings.marker = options.marker;
+    settings.subPageMode = options.depth >= 1;
+    settings.crawlLimits = crawlLimitsOf(options);
+    settings.jobs = options.jobs;
+    settings.fetch = fetchOptionsOf(options);
+    StartAddressRuns runs(settings, progress);
+    bool startPageFailed = false;
+    int signal = 0;
     {
-        const InterruptWatch interrupt(engine);
-        report = runStartAddresses(startAddresses, engine, view, interrupt);
+        const InterruptWatch interrupt([&runs] { runs.requestStop(); });
+        runs.run(*source, [&](StartAddressResult&& result) {
+            startPageFailed = startPageFailed || result.startPageFailed;
+            writer.add(result);
+        });
+        signal = interrupt.signalNumber();
     }
-    progress.clear();
+    writer.finish(signal != 0);
+    progressLine.clear();
 
-    if (!writeAll(std::move(output), formattedReport(options.format, report))) {
+    const int writeError = output.error() != 0 ? output.error() : outputFile.close();
+    if (writeError != 0) {
         const std::string where = options.outputPath.empty() ? cli_texts::kStandardOutput : options.outputPath;
-        printError(std::string(cli_texts::kCannotWrite) + where, std::strerror(errno));
+        printError(std::string(cli_texts::kCannotWrite) + where, std::strerror(writeError));
         return kExitUsage;
     }
-    if (report.interrupted) {
-        return kExitInterrupted;
+    if (source->readError() != 0) {
+        const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
+        printError(std::string(cli_texts::kCannotRead) + what, std::strerror(source->readError()));
+        return kExitUsage;
     }
-    return report.startPageFailed ? kExitStartPageFailed : kExitAllStartPages;
+    if (signal != 0) {
+        return kExitSignalBase + signal;
+    }
+    return startPageFailed || source->skippedLines() ? kExitStartPageFailed : kExitAllStartPages;
 }
 
 } // namespace lumeno

@@ -1,17 +1,39 @@
 #include "report_formats.h"
 
+#include "address_csv.h"
+
 namespace lumeno {
 
-std::string formattedReport(OutputFormat format, const RunReport& report) {
+std::string streamHeader(OutputFormat format) {
+    std::string out;
+    if (format == OutputFormat::Csv) {
+        appendAddressCsvHeader(out);
+    }
+    return out;
+}
+
+std::string streamRecord(OutputFormat format, std::string_view address, std::string_view page, std::string_view start) {
+    std::string out;
     switch (format) {
     case OutputFormat::Csv:
-        return csvReport(report);
-    case OutputFormat::Json:
-        return jsonReport(report);
+        appendAddressCsvRecord(out, address, page);
+        break;
+    case OutputFormat::Jsonl:
+        out += "{\"address\": ";
+        appendJsonString(out, address);
+        out += ", \"page\": ";
+        appendJsonString(out, page);
+        out += ", \"start\": ";
+        appendJsonString(out, start);
+        out += "}\n";
+        break;
     case OutputFormat::Text:
+    case OutputFormat::Json:
+        out += address;
+        out += '\n';
         break;
     }
-    return textReport(report);
+    return out;
 }
 
 } // namespace lumeno

@@ -7,18 +7,27 @@
 
 namespace lumeno {
 
-enum class OutputFormat { Text, Csv, Json };
+enum class OutputFormat { Text, Csv, Json, Jsonl };
 
-// One address a line, in the order found, and nothing else: for pipes into other tools.
-std::string textReport(const RunReport& report);
-// "address,page" and a record per address (address_csv.h), as the window exports it but without
-// the byte-order mark, which would stick to the first field of a tool that reads the pipe.
-std::string csvReport(const RunReport& report);
+// Whether the format is written line by line as results become final (all but the JSON document).
+inline bool isStreamed(OutputFormat format) {
+    return format != OutputFormat::Json;
+}
+
+// What a streamed format writes before its first record: the CSV header "address,page", else nothing.
+std::string streamHeader(OutputFormat format);
+
+// One record of a streamed format, its line end included, for `address` first found on `page` by
+// the task of `start`:
+//  text:  the address alone, for pipes into other tools;
+//  CSV:   "address,page" (address_csv.h), as the window exports it but without the byte-order mark,
+//         which would stick to the first field of a tool that reads the pipe;
+//  JSONL: {"address": ..., "page": ..., "start": ...}.
+std::string streamRecord(OutputFormat format, std::string_view address, std::string_view page, std::string_view start);
+
 // One JSON document: {"addresses": [{"address", "page"}...], "pages": [...],
 // "failures": [{"page", "error"}...], "skipped": [{"page", "reason"}...], "interrupted": false}.
 std::string jsonReport(const RunReport& report);
-
-std::string formattedReport(OutputFormat format, const RunReport& report);
 
 // `text` as a JSON string, quotes included. Quotes, backslashes and control characters are escaped;
 // every other byte, UTF-8 included, goes through as it is.

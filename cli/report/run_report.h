@@ -14,15 +14,31 @@ struct PageFailure {
     std::string error;
 };
 
-// What a run over its start addresses found, each address and page once over the whole run.
+// An address and the page it was first found on.
+struct FoundAddress {
+    std::string address;
+    std::string page;
+};
+
+// What the task of one start address found, in the order it found it, each address and page once.
+struct StartAddressResult {
+    std::string startAddress; // as the user gave it
+    std::vector<FoundAddress> addresses;
+    std::vector<std::string> pages; // the pages the task listed
+    std::vector<PageFailure> failures;
+    std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them
+    bool startPageFailed = false;
+};
+
+// What a run over its start addresses found, each address and page once over the whole run: the
+// single JSON document's content.
 struct RunReport {
     IndexedList addresses;
     FoundOnList addressPages; // the page each address of `addresses` was first found on
     IndexedList pages;        // the pages the tasks listed
     std::vector<PageFailure> failures;
     std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them; `error` says so
-    bool startPageFailed = false;
-    bool interrupted = false; // Ctrl+C: later start addresses were not scanned
+    bool interrupted = false;         // the run was stopped: later start addresses were not scanned
 };
 
 } // namespace lumeno

@@ -8,7 +8,11 @@
 namespace lumeno {
 
 CurlFetch::CurlFetch(FetchOptions options)
-    : loop_(std::move(options)) {}
+    : ownLoop_(std::make_unique<TransferLoop>(std::move(options)))
+    , loop_(*ownLoop_) {}
+
+CurlFetch::CurlFetch(TransferLoop& shared)
+    : loop_(shared) {}
 
 // The transfer runs in short rounds of the multi interface rather than in curl_easy_perform, whose
 // progress callback may wait a second between calls: between rounds the cancel flag is checked, and
@@ -17,39 +21,42 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
     if (cancel) {
         throw FetchCancelled();
     }
-    waitForTurn(address, cancel);
-    const DownloadLease download = loop_.lease();
+    const std::string host = originOf(address);
+    TransferLoop::Lock held = loop_.lock();
+    // Tasks sharing the loop may have the host's requests all in flight, and its pace may hold the
+    // request back.
+    HostPacer& pacer = loop_.pacer(held);
+    HostPacer::Clock::time_point turn;
+    loop_.waitUntil(
+        held,
+        [&] {
+            turn = pacer.readyAt(host);
+            return cancel || (loop_.mayStart(held, host) && turn <= HostPacer::Clock::now());
+        },
+        &turn);
+    if (cancel) {
+        throw FetchCancelled();
+    }
+    pacer.started(host, HostPacer::Clock::now());
+    DownloadLease download = loop_.lease(held);
     // A start page is downloaded whatever it announces: the user asked for it by name.
     download->begin(address, false);
-    loop_.start(*download);
-    for (;;) {
-        loop_.work();
-        if (cancel) {
-            throw FetchCancelled();
-        }
-        if (download->finished()) {
-            break;
-        }
-        loop_.waitForNetwork();
+    loop_.start(held, *download, host);
+    loop_.waitUntil(held, [&] { return cancel || download->finished(); });
+    const bool cancelled = cancel;
+    // The download has left the loop, or is given back: the page is decoded without holding up the
+    // others.
+    held.unlock();
+    if (cancelled) {
+        download.reset();
+        loop_.settle(); // its connection closes now, not at the next task's first download
+        throw FetchCancelled();
     }
     return *download->takePage();
 }
 
 std::unique_ptr<PageSequence> CurlFetch::fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) {
-    return std::make_unique<OrderedCrawl>(loop_, loop_.options().honourRobots ? &robots_ : nullptr, addresses, cancel);
-}
-
-void CurlFetch::waitForTurn(const std::string& address, const std::atomic<bool>& cancel) {
-    const std::string host = originOf(address);
-    HostPacer& pacer = loop_.pacer();
-    while (!pacer.ready(host, HostPacer::Clock::now())) {
-        loop_.work();
-        if (cancel) {
-            throw FetchCancelled();
-        }
-        loop_.waitForNetwork(pacer.readyAt(host));
-    }
-    pacer.started(host, HostPacer::Clock::now());
+    return std::make_unique<OrderedCrawl>(loop_, addresses, cancel);
 }
 
 } // namespace lumeno

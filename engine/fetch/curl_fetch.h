@@ -2,8 +2,9 @@
 
 #include "fetch_options.h"
 #include "page_fetch.h"
-#include "robots_cache.h"
 #include "transfer_loop.h"
+
+#include <memory>
 
 namespace lumeno {
 
@@ -12,14 +13,17 @@ namespace lumeno {
 // downloads ahead (OrderedCrawl) and skips what announces itself as no page, and with
 // FetchOptions::honourRobots what robots.txt forbids. Every request keeps to its host's pace.
 //
-// Keeps one multi handle and a few easy handles for its whole life, so that pages on one host share
-// connections. Used by one thread at a time; only `cancel` and wake() may come from another. A
-// sequence from fetchInOrder must end before this object does.
+// Downloads through a TransferLoop, so that pages on one host share connections: a loop of its own,
+// or one shared with the fetches of other tasks, whose limits, pace and robots.txt then hold for
+// them all. Used by one
+// thread at a time; only `cancel` and wake() may come from another. A sequence from fetchInOrder
+// must end before this object does, and the shared loop must outlive it.
 class CurlFetch : public PageFetch {
 public:
     CurlFetch()
         : CurlFetch(FetchOptions{}) {}
     explicit CurlFetch(FetchOptions options);
+    explicit CurlFetch(TransferLoop& shared);
     CurlFetch(const CurlFetch&) = delete;
     CurlFetch& operator=(const CurlFetch&) = delete;
     CurlFetch(CurlFetch&&) = delete;
@@ -31,12 +35,8 @@ public:
     void wake() noexcept override { loop_.wake(); }
 
 private:
-    // Waits for the turn the host's pace gives a request to `address`, and takes it.
-    void waitForTurn(const std::string& address, const std::atomic<bool>& cancel);
-
-    TransferLoop loop_;
-    // After the loop, whose downloads it holds while they run.
-    RobotsCache robots_{loop_};
+    std::unique_ptr<TransferLoop> ownLoop_; // none when the loop is shared
+    TransferLoop& loop_;
 };
 
 } // namespace lumeno

@@ -35,6 +35,29 @@ bool isMissingFile(std::string_view path) {
     return !path.empty() && !std::filesystem::exists(std::filesystem::path(path), error) && !error;
 }
 
+// Drops the time libcurl says a failure took (" after 3 ms", " after 15001 milliseconds"): it
+// differs from run to run, and a description that does not would let two runs over the same
+// sites be compared byte for byte.
+void dropElapsedTime(std::string& text) {
+    static constexpr std::string_view kAfter = " after ";
+    for (std::size_t at = text.find(kAfter); at != std::string::npos; at = text.find(kAfter, at + 1)) {
+        std::size_t end = at + kAfter.size();
+        const std::size_t digits = end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+            ++end;
+        }
+        if (end == digits) {
+            continue;
+        }
+        for (const std::string_view unit : {" milliseconds", " ms"}) {
+            if (std::string_view(text).substr(end).starts_with(unit)) {
+                text.erase(at, end + unit.size() - at);
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::string describeCapReached(std::size_t maxPageBytes) {
@@ -69,6 +92,7 @@ std::string describeCurlFailure(CURLcode result, std::string_view curlMessage, s
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
+    dropElapsedTime(text);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "ordered_crawl.h"
 
+#include "robots_cache.h"
 #include "site_address.h"
 
 #include <algorithm>
@@ -7,55 +8,55 @@
 
 namespace lumeno {
 
-OrderedCrawl::OrderedCrawl(TransferLoop& loop, RobotsCache* robots, const TextList& addresses,
-                           const std::atomic<bool>& cancel)
+OrderedCrawl::OrderedCrawl(TransferLoop& loop, const TextList& addresses, const std::atomic<bool>& cancel)
     : loop_(loop)
-    , robots_(robots)
     , addresses_(addresses)
     , cancel_(cancel) {}
+
+// A crawl left before its end aborts what it still downloads.
+OrderedCrawl::~OrderedCrawl() {
+    window_.clear();
+    loop_.settle();
+}
 
 CrawledPage OrderedCrawl::next() {
     if (nextToHand_ >= addresses_.size()) {
         throw std::out_of_range("the crawl has handed back every page");
     }
     throwIfCancelled();
-    startWhatMay();
-    for (;;) {
-        work();
-        throwIfCancelled();
-        if (!window_.empty() && window_.front().page) {
-            break;
-        }
-        startWhatMay();
-        loop_.waitForNetwork(nextTurn_);
-        throwIfCancelled();
+    {
+        TransferLoop::Lock held = loop_.lock();
+        loop_.waitUntil(held, [&] {
+            noteFinished(held);
+            startWhatMay(held);
+            return cancel_ || (!window_.empty() && !window_.front().download) ||
+                   (!finished_.empty() && finished_.front() == nextToHand_);
+        }, &nextTurn_);
     }
+    throwIfCancelled();
+    collectFinished();
     CrawledPage page = std::move(*window_.front().page);
     window_.pop_front();
     ++nextToHand_;
     waitingBytes_ -= page.page.text.size();
-    // The requests this page made room for go out now, not after it has been scanned.
-    startWhatMay();
-    work();
+    {
+        // The requests this page made room for go out now, not after it has been scanned.
+        TransferLoop::Lock held = loop_.lock();
+        noteFinished(held);
+        startWhatMay(held);
+        loop_.workIfIdle(held);
+    }
     return page;
 }
 
-void OrderedCrawl::work() {
-    loop_.work();
-    if (robots_ != nullptr) {
-        robots_->collectFinished();
-    }
-    collectFinished();
-}
-
-void OrderedCrawl::startWhatMay() {
+void OrderedCrawl::startWhatMay(const TransferLoop::Lock& held) {
     nextTurn_ = HostPacer::Clock::time_point::max();
-    HostPacer& pacer = loop_.pacer();
+    HostPacer& pacer = loop_.pacer(held);
     while (nextToHand_ + window_.size() < addresses_.size()) {
         const std::string address(addresses_.at(nextToHand_ + window_.size()));
         std::string host = originOf(address);
-        if (robots_ != nullptr) {
-            const RobotsCache::Verdict verdict = robots_->verdictFor(host, address);
+        if (loop_.options().honourRobots) {
+            const RobotsCache::Verdict verdict = loop_.robots(held).verdictFor(held, host, address);
             if (verdict.state == RobotsCache::Verdict::State::Waiting) {
                 nextTurn_ = verdict.retryAt;
                 return;
@@ -66,7 +67,7 @@ void OrderedCrawl::startWhatMay() {
                 continue;
             }
         }
-        if (!mayStartAnother(host)) {
+        if (!mayStartAnother(held, host)) {
             return;
         }
         const auto now = HostPacer::Clock::now();
@@ -74,11 +75,10 @@ void OrderedCrawl::startWhatMay() {
             nextTurn_ = pacer.readyAt(host);
             return;
         }
-        DownloadLease download = loop_.lease();
+        DownloadLease download = loop_.lease(held);
         download->begin(address, true);
-        loop_.start(*download);
+        loop_.start(held, *download, host);
         pacer.started(host, now);
-        ++runningPerHost_[host];
         running_.push_back(nextToHand_ + window_.size());
         window_.push_back(Slot{std::move(host), std::move(download), std::nullopt});
     }
@@ -86,7 +86,10 @@ void OrderedCrawl::startWhatMay() {
 
 // Pages are requested in list order: one that must wait holds back those after it, so that the
 // pages downloaded ahead are always the next ones to be read.
-bool OrderedCrawl::mayStartAnother(const std::string& host) const {
+bool OrderedCrawl::mayStartAnother(const TransferLoop::Lock& held, const std::string& host) const {
+    if (!loop_.mayStart(held, host)) {
+        return false;
+    }
     if (window_.empty()) {
         return true; // the page the reader waits for, however large the ones before it were
     }
@@ -94,19 +97,31 @@ bool OrderedCrawl::mayStartAnother(const std::string& host) const {
     for (const std::size_t position : running_) {
         heldBytes += window_[position - nextToHand_].download->bodyBytes();
     }
-    const auto perHost = runningPerHost_.find(host);
-    return running_.size() < static_cast<std::size_t>(kMaxRequests) &&
-           (perHost == runningPerHost_.end() || perHost->second < kMaxRequestsPerHost) &&
-           heldBytes < loop_.options().crawlBufferBytes;
+    for (const std::size_t position : finished_) {
+        heldBytes += window_[position - nextToHand_].download->bodyBytes();
+    }
+    return heldBytes < loop_.options().crawlBufferBytes;
+}
+
+void OrderedCrawl::noteFinished(const TransferLoop::Lock& held) {
+    if (loop_.options().honourRobots) {
+        loop_.robots(held).collectFinished(held);
+    }
+    for (std::size_t i = 0; i < running_.size();) {
+        if (slotAt(running_[i]).download->finished()) {
+            finished_.push_back(running_[i]);
+            running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    // In list order, so that the page the reader waits for is found first.
+    std::sort(finished_.begin(), finished_.end());
 }
 
 void OrderedCrawl::collectFinished() {
-    for (std::size_t i = 0; i < running_.size();) {
-        Slot& slot = slotAt(running_[i]);
-        if (!slot.download->finished()) {
-            ++i;
-            continue;
-        }
+    for (const std::size_t position : finished_) {
+        Slot& slot = slotAt(position);
         CrawledPage crawled;
         try {
             if (auto page = slot.download->takePage()) {
@@ -121,11 +136,8 @@ void OrderedCrawl::collectFinished() {
         waitingBytes_ += crawled.page.text.size();
         slot.page = std::move(crawled);
         slot.download.reset();
-        if (--runningPerHost_[slot.host] == 0) {
-            runningPerHost_.erase(slot.host);
-        }
-        running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    finished_.clear();
 }
 
 // A stop ends every download in flight at once (their leases abort them) and requests nothing more.
@@ -133,8 +145,9 @@ void OrderedCrawl::throwIfCancelled() {
     if (cancel_) {
         window_.clear();
         running_.clear();
-        runningPerHost_.clear();
+        finished_.clear();
         waitingBytes_ = 0;
+        loop_.settle();
         throw FetchCancelled();
     }
 }

@@ -6,10 +6,11 @@
 
 namespace lumeno {
 
-RobotsCache::Verdict RobotsCache::verdictFor(const std::string& origin, const std::string& address) {
+RobotsCache::Verdict RobotsCache::verdictFor(const TransferLoop::Lock& held, const std::string& origin,
+                                             const std::string& address) {
     Site& site = sites_[origin];
     if (!site.rules) {
-        return {Verdict::State::Waiting, {}, startWhenPaced(origin, site)};
+        return {Verdict::State::Waiting, {}, startWhenPaced(held, origin, site)};
     }
     if (site.rules->allows(pathAndQueryOf(address))) {
         return {Verdict::State::Allowed, {}};
@@ -18,23 +19,25 @@ RobotsCache::Verdict RobotsCache::verdictFor(const std::string& origin, const st
             site.unreadable.empty() ? "robots.txt 不允许" : "robots.txt 无法读取(" + site.unreadable + ")"};
 }
 
-HostPacer::Clock::time_point RobotsCache::startWhenPaced(const std::string& origin, Site& site) {
-    if (site.download) {
+HostPacer::Clock::time_point RobotsCache::startWhenPaced(const TransferLoop::Lock& held, const std::string& origin,
+                                                         Site& site) {
+    // On its way, or the host's requests all in flight (asked again when one ends).
+    if (site.download || !loop_.mayStart(held, origin)) {
         return HostPacer::Clock::time_point::max();
     }
-    HostPacer& pacer = loop_.pacer();
+    HostPacer& pacer = loop_.pacer(held);
     const auto now = HostPacer::Clock::now();
     if (!pacer.ready(origin, now)) {
         return pacer.readyAt(origin);
     }
-    site.download = loop_.lease();
+    site.download = loop_.lease(held);
     site.download->begin(origin + "/robots.txt", false);
-    loop_.start(*site.download);
+    loop_.start(held, *site.download, origin);
     pacer.started(origin, now);
     return HostPacer::Clock::time_point::max();
 }
 
-void RobotsCache::collectFinished() {
+void RobotsCache::collectFinished(const TransferLoop::Lock& held) {
     for (auto& [origin, site] : sites_) {
         if (!site.download || !site.download->finished()) {
             continue;
@@ -53,7 +56,7 @@ void RobotsCache::collectFinished() {
         }
         site.download.reset();
         if (const auto delay = site.rules->crawlDelay()) {
-            loop_.pacer().setHostDelay(origin, *delay);
+            loop_.pacer(held).setHostDelay(origin, *delay);
         }
     }
 }

@@ -9,9 +9,9 @@
 
 namespace lumeno {
 
-// The robots.txt of every host a crawl meets, each read once in the life of the fetch (a run of the
-// command line, all its start addresses) through the crawl's own transfer loop, so that it is
-// downloaded beside the pages and keeps to their limits and pace. A 4xx answer allows everything;
+// The robots.txt of every host a crawl meets, each read once in the life of the transfer loop (a run
+// of the command line, all its start addresses and tasks) through that loop, so that it is
+// downloaded beside the pages and keeps to their limits and pace. Used under the loop's lock. A 4xx answer allows everything;
 // a 5xx answer, or none (refused, timed out, unreachable), disallows everything. A Crawl-delay
 // paces its host from then on.
 class RobotsCache {
@@ -31,9 +31,9 @@ public:
     // Whether the page at `address`, on `origin` (originOf), may be requested. Waiting while the
     // host's robots.txt is on its way; the first question about a host starts its download, as soon
     // as the host's pace allows.
-    Verdict verdictFor(const std::string& origin, const std::string& address);
-    // Reads the robots.txt downloads that have ended since the last call. Call it after the loop's work.
-    void collectFinished();
+    Verdict verdictFor(const TransferLoop::Lock& held, const std::string& origin, const std::string& address);
+    // Reads the robots.txt downloads that have ended since the last call.
+    void collectFinished(const TransferLoop::Lock& held);
 
 private:
     struct Site {
@@ -42,7 +42,7 @@ private:
         std::string unreadable; // why robots.txt could not be read, when it could not
     };
     // Starts the download unless it runs; the moment it may start when the pace holds it back.
-    HostPacer::Clock::time_point startWhenPaced(const std::string& origin, Site& site);
+    HostPacer::Clock::time_point startWhenPaced(const TransferLoop::Lock& held, const std::string& origin, Site& site);
 
     TransferLoop& loop_;
     std::map<std::string, Site> sites_;

@@ -1,13 +1,40 @@
 #include "transfer_loop.h"
 
+#include "robots_cache.h"
+
 #include <algorithm>
-#include <utility>
+#include <chrono>
 
 namespace lumeno {
 
 namespace {
 
-constexpr int kPollIntervalMs = 100;
+constexpr std::chrono::milliseconds kPollInterval{100};
+
+// How long a wait may last: a poll interval, or less when a paced request's turn comes sooner
+// (rounded up, so that the turn has come when the wait ends).
+std::chrono::milliseconds waitFor(const HostPacer::Clock::time_point* turn) {
+    if (turn == nullptr) {
+        return kPollInterval;
+    }
+    const auto now = HostPacer::Clock::now();
+    if (*turn <= now) {
+        return std::chrono::milliseconds(0);
+    }
+    if (*turn - now >= kPollInterval) {
+        return kPollInterval;
+    }
+    return std::chrono::ceil<std::chrono::milliseconds>(*turn - now);
+}
+
+template <typename Element> bool eraseFound(std::vector<Element>& elements, const Element& element) {
+    const auto found = std::find(elements.begin(), elements.end(), element);
+    if (found == elements.end()) {
+        return false;
+    }
+    elements.erase(found);
+    return true;
+}
 
 } // namespace
 
@@ -15,16 +42,27 @@ void DownloadReturn::operator()(PageDownload* download) const noexcept {
     loop->giveBack(download);
 }
 
-TransferLoop::TransferLoop(FetchOptions options)
+TransferLoop::TransferLoop(FetchOptions options, int maxRequests)
     : options_(std::move(options))
-    , pacer_(options_.hostInterval) {
-    // libcurl queues a transfer over these limits until a connection is free; a crawl keeps under
+    , maxRequests_(maxRequests)
+    , pacer_(options_.hostInterval)
+    , robots_(std::make_unique<RobotsCache>(*this)) {
+    // libcurl queues a transfer over these limits until a connection is free; the loop keeps under
     // them itself, so that what it has started is really on the wire.
     multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRequestsPerHost));
-    multi_.setOption(CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kMaxRequests));
+    multi_.setOption(CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(maxRequests_));
 }
 
-DownloadLease TransferLoop::lease() {
+TransferLoop::~TransferLoop() {
+    // Every lease but the robots.txt downloads has ended: what is left was given back and not
+    // settled, or is withdrawn.
+    robots_.reset();
+    settleReturned(true);
+    applyPending();
+}
+
+DownloadLease TransferLoop::lease(const Lock& /*held*/) {
+    settleReturned(!leading_);
     if (idle_.empty()) {
         return DownloadLease(new PageDownload(options_), DownloadReturn{this});
     }
@@ -33,9 +71,141 @@ DownloadLease TransferLoop::lease() {
     return download;
 }
 
-void TransferLoop::start(PageDownload& download) {
-    multi_.add(download.easy());
-    running_.push_back(&download);
+bool TransferLoop::mayStart(const Lock& /*held*/, const std::string& host) {
+    settleReturned(!leading_);
+    const auto perHost = inFlightPerHost_.find(host);
+    return running_.size() < static_cast<std::size_t>(maxRequests_) &&
+           (perHost == inFlightPerHost_.end() || perHost->second < kMaxRequestsPerHost);
+}
+
+void TransferLoop::start(const Lock& /*held*/, PageDownload& download, const std::string& host) {
+    running_.push_back(Running{&download, host});
+    ++inFlightPerHost_[host];
+    if (leading_) {
+        toAdd_.push_back(&download);
+        multi_.wakeup();
+    } else {
+        multi_.add(download.easy());
+    }
+}
+
+void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready, const HostPacer::Clock::time_point* turn) {
+    while (!ready()) {
+        if (leading_) {
+            roundEnded_.wait_for(held, waitFor(turn));
+            continue;
+        }
+        leading_ = true;
+        try {
+            for (;;) {
+                settleReturned(true);
+                applyPending();
+                work();
+                roundEnded_.notify_all();
+                if (ready()) {
+                    break;
+                }
+                const auto timeout = waitFor(turn);
+                held.unlock();
+                multi_.poll(static_cast<int>(timeout.count()));
+                held.lock();
+            }
+        } catch (...) {
+            if (!held.owns_lock()) {
+                held.lock();
+            }
+            leading_ = false;
+            roundEnded_.notify_all();
+            throw;
+        }
+        // Another waiter leads from here.
+        leading_ = false;
+        roundEnded_.notify_all();
+        return;
+    }
+}
+
+void TransferLoop::workIfIdle(const Lock& /*held*/) {
+    if (!leading_) {
+        settleReturned(true);
+        work();
+        roundEnded_.notify_all();
+    }
+}
+
+void TransferLoop::settle() {
+    const Lock held(mutex_);
+    settleReturned(!leading_);
+}
+
+void TransferLoop::wake() noexcept {
+    try {
+        // Under the lock, so that a thread between asking `ready` and sleeping cannot miss it.
+        const std::lock_guard<std::mutex> held(mutex_);
+        roundEnded_.notify_all();
+    } catch (...) {
+        roundEnded_.notify_all(); // a lock that failed: woken at its 100 ms anyway
+    }
+    multi_.wakeup();
+}
+
+void TransferLoop::giveBack(PageDownload* download) noexcept {
+    try {
+        const std::lock_guard<std::mutex> held(returnedMutex_);
+        returned_.push_back(download);
+    } catch (...) {
+        // Cannot be settled: the handle stays with libcurl, lost, rather than freed under its feet.
+        return;
+    }
+    // A leader polling settles it in its next round, and frees its request for the others.
+    multi_.wakeup();
+}
+
+void TransferLoop::settleReturned(bool mayTouchMulti) {
+    std::vector<PageDownload*> returned;
+    {
+        const std::lock_guard<std::mutex> held(returnedMutex_);
+        returned.swap(returned_);
+    }
+    for (PageDownload* download : returned) {
+        const auto running = std::find_if(running_.begin(), running_.end(),
+                                          [&](const Running& entry) { return entry.download == download; });
+        bool inMulti = false;
+        if (running != running_.end()) {
+            release(running->host);
+            running_.erase(running);
+            inMulti = !eraseFound(toAdd_, download);
+        }
+        if (inMulti && !mayTouchMulti) {
+            toWithdraw_.push_back(download);
+            continue;
+        }
+        if (inMulti) {
+            multi_.remove(download->easy());
+        }
+        // A pool that cannot grow loses the handle, nothing else.
+        try {
+            idle_.emplace_back(download);
+        } catch (...) {
+            delete download;
+        }
+    }
+}
+
+void TransferLoop::applyPending() {
+    for (PageDownload* download : toAdd_) {
+        multi_.add(download->easy());
+    }
+    toAdd_.clear();
+    for (PageDownload* download : toWithdraw_) {
+        multi_.remove(download->easy());
+        try {
+            idle_.emplace_back(download);
+        } catch (...) {
+            delete download;
+        }
+    }
+    toWithdraw_.clear();
 }
 
 void TransferLoop::work() {
@@ -47,14 +217,18 @@ void TransferLoop::work() {
     while (const auto finished = multi_.nextFinished()) {
         void* owner = nullptr;
         curl_easy_getinfo(finished->easy, CURLINFO_PRIVATE, &owner);
-        auto& download = *static_cast<PageDownload*>(owner);
-        detach(download);
-        download.markFinished(finished->result);
+        auto* download = static_cast<PageDownload*>(owner);
+        const auto running = std::find_if(running_.begin(), running_.end(),
+                                          [&](const Running& entry) { return entry.download == download; });
+        if (running != running_.end()) {
+            finish(static_cast<std::size_t>(running - running_.begin()));
+            download->markFinished(finished->result);
+        }
     }
     for (std::size_t i = 0; i < running_.size();) {
-        PageDownload& download = *running_[i];
+        PageDownload& download = *running_[i].download;
         if (download.stalled(roundStart)) {
-            detach(download);
+            finish(i);
             download.markStalled();
         } else {
             ++i;
@@ -62,32 +236,17 @@ void TransferLoop::work() {
     }
 }
 
-void TransferLoop::waitForNetwork(HostPacer::Clock::time_point until) {
-    const auto now = HostPacer::Clock::now();
-    int timeoutMs = kPollIntervalMs;
-    if (until < now + std::chrono::milliseconds(kPollIntervalMs)) {
-        // Rounded up, so that the turn has come when the wait ends.
-        timeoutMs =
-            until <= now ? 0 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
-    }
-    multi_.poll(timeoutMs);
+void TransferLoop::finish(std::size_t runningIndex) noexcept {
+    const Running& entry = running_[runningIndex];
+    multi_.remove(entry.download->easy());
+    release(entry.host);
+    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(runningIndex));
 }
 
-void TransferLoop::giveBack(PageDownload* download) noexcept {
-    detach(*download);
-    // A pool that cannot grow loses the handle, nothing else.
-    try {
-        idle_.emplace_back(download);
-    } catch (...) {
-        delete download;
-    }
-}
-
-void TransferLoop::detach(PageDownload& download) noexcept {
-    const auto found = std::find(running_.begin(), running_.end(), &download);
-    if (found != running_.end()) {
-        multi_.remove(download.easy());
-        running_.erase(found);
+void TransferLoop::release(const std::string& host) noexcept {
+    const auto perHost = inFlightPerHost_.find(host);
+    if (perHost != inFlightPerHost_.end() && --perHost->second == 0) {
+        inFlightPerHost_.erase(perHost);
     }
 }
 

@@ -111,7 +111,11 @@ ChildProcess::~ChildProcess() {
 }
 
 void ChildProcess::interrupt() const {
-    kill(pid_, SIGINT);
+    sendSignal(SIGINT);
+}
+
+void ChildProcess::sendSignal(int number) const {
+    kill(pid_, number);
 }
 
 ChildOutcome ChildProcess::finish() {

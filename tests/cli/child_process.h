@@ -30,6 +30,7 @@ public:
     ChildProcess& operator=(ChildProcess&&) = delete;
 
     void interrupt() const; // Ctrl+C
+    void sendSignal(int number) const;
     // Reads the output to its end and waits for the child.
     ChildOutcome finish();
 

@@ -144,6 +144,10 @@ TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
         {"--format", "xml", "http://127.0.0.1:9/"},
         {"--marker", "@@", "http://127.0.0.1:9/"},
         {"--marker", "", "http://127.0.0.1:9/"},
+        {"--jobs", "0", "http://127.0.0.1:9/"},
+        {"--jobs", "257", "http://127.0.0.1:9/"},
+        {"--jobs", "4x", "http://127.0.0.1:9/"},
+        {"--jobs", "", "http://127.0.0.1:9/"},
         {"--no-such-option", "http://127.0.0.1:9/"},
         {"--output"},
         {"--input", "/no/such/list", "http://127.0.0.1:9/"},
@@ -162,7 +166,7 @@ TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
         {"--output", "/no/such/directory/out.txt", "http://127.0.0.1:9/"},
     };
     for (const auto& arguments : cases) {
-        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments.front());
+        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments.front() + " " + arguments[1 % arguments.size()]);
         const ChildOutcome run = runCli(arguments);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
@@ -237,7 +241,8 @@ TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {
         });
     });
 
-    ChildProcess child({first.url("/"), second.url("/")});
+    // One job, so that the second site would only begin after the first.
+    ChildProcess child({"--jobs", "1", first.url("/"), second.url("/")});
     while (!stallReached) {
         std::this_thread::sleep_for(5ms);
     }

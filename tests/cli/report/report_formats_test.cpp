@@ -3,6 +3,11 @@
 
 #include "address_csv.h"
 #include "report_formats.h"
+#include "report_writer.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,42 +57,77 @@ TEST(ReportFormats, JsonStringsEscapeQuotesBackslashesAndControlCharacters) {
     }
 }
 
-TEST(ReportFormats, EachFormatWritesTheRunsAddressesInOrder) {
-    RunReport report;
-    report.addresses.append("a@x.example");
-    report.addressPages.append("http://x/1,2");
-    report.addresses.append("b@x.example");
-    report.addressPages.append("http://x/3");
-    report.pages.append("http://x/3");
-    report.failures.push_back({"http://x/4", "HTTP 404 \"Not\" Found"});
-    report.skipped.push_back({"http://x/private", "robots.txt 不允许"});
+// What a writer makes of `results`, given in input order, read back from the file it wrote.
+std::string written(OutputFormat format, const std::vector<StartAddressResult>& results, bool interrupted = false) {
+    std::FILE* file = std::tmpfile();
+    {
+        LineOutput output(fileno(file));
+        ReportWriter writer(format, output);
+        for (const StartAddressResult& result : results) {
+            writer.add(result);
+        }
+        writer.finish(interrupted);
+        EXPECT_EQ(output.error(), 0);
+    }
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, got);
+    }
+    std::fclose(file);
+    return text;
+}
 
-    EXPECT_EQ(formattedReport(OutputFormat::Text, report), "a@x.example\nb@x.example\n");
-    EXPECT_EQ(formattedReport(OutputFormat::Csv, report),
-              "address,page\r\na@x.example,\"http://x/1,2\"\r\nb@x.example,http://x/3\r\n");
-    EXPECT_EQ(formattedReport(OutputFormat::Json, report),
+TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder) {
+    const std::vector<StartAddressResult> results = {
+        {"http://x/",
+         {{"a@x.example", "http://x/1,2"}, {"b@x.example", "http://x/3"}},
+         {"http://x/3"},
+         {{"http://x/4", "HTTP 404 \"Not\" Found"}},
+         {},
+         false},
+        // The second start address found b@ again, on a page of its own: the first page wins.
+        {"y.example/\"q\"",
+         {{"b@x.example", "http://y/"}, {"c@y.example", "http://y/"}},
+         {"http://x/3", "http://y/"},
+         {},
+         {{"http://y/private", "robots.txt 不允许"}},
+         false},
+    };
+
+    EXPECT_EQ(written(OutputFormat::Text, results), "a@x.example\nb@x.example\nc@y.example\n");
+    EXPECT_EQ(written(OutputFormat::Csv, results),
+              "address,page\r\na@x.example,\"http://x/1,2\"\r\nb@x.example,http://x/3\r\nc@y.example,http://y/\r\n");
+    EXPECT_EQ(written(OutputFormat::Jsonl, results),
+              "{\"address\": \"a@x.example\", \"page\": \"http://x/1,2\", \"start\": \"http://x/\"}\n"
+              "{\"address\": \"b@x.example\", \"page\": \"http://x/3\", \"start\": \"http://x/\"}\n"
+              "{\"address\": \"c@y.example\", \"page\": \"http://y/\", \"start\": \"y.example/\\\"q\\\"\"}\n");
+    EXPECT_EQ(written(OutputFormat::Json, results, true),
               "{\n"
               "  \"addresses\": [\n"
               "    {\"address\": \"a@x.example\", \"page\": \"http://x/1,2\"},\n"
-              "    {\"address\": \"b@x.example\", \"page\": \"http://x/3\"}\n"
+              "    {\"address\": \"b@x.example\", \"page\": \"http://x/3\"},\n"
+              "    {\"address\": \"c@y.example\", \"page\": \"http://y/\"}\n"
               "  ],\n"
               "  \"pages\": [\n"
-              "    \"http://x/3\"\n"
+              "    \"http://x/3\",\n"
+              "    \"http://y/\"\n"
               "  ],\n"
               "  \"failures\": [\n"
               "    {\"page\": \"http://x/4\", \"error\": \"HTTP 404 \\\"Not\\\" Found\"}\n"
               "  ],\n"
               "  \"skipped\": [\n"
-              "    {\"page\": \"http://x/private\", \"reason\": \"robots.txt 不允许\"}\n"
+              "    {\"page\": \"http://y/private\", \"reason\": \"robots.txt 不允许\"}\n"
               "  ],\n"
-              "  \"interrupted\": false\n"
+              "  \"interrupted\": true\n"
               "}\n");
 
-    const RunReport empty;
-    EXPECT_EQ(formattedReport(OutputFormat::Text, empty), "");
-    EXPECT_EQ(formattedReport(OutputFormat::Csv, empty), "address,page\r\n");
-    EXPECT_EQ(formattedReport(OutputFormat::Json, empty), "{\n  \"addresses\": [],\n  \"pages\": [],\n  \"failures\": "
-                                                          "[],\n  \"skipped\": [],\n  \"interrupted\": false\n}\n");
+    EXPECT_EQ(written(OutputFormat::Text, {}), "");
+    EXPECT_EQ(written(OutputFormat::Csv, {}), "address,page\r\n");
+    EXPECT_EQ(written(OutputFormat::Jsonl, {}), "");
+    EXPECT_EQ(written(OutputFormat::Json, {}), "{\n  \"addresses\": [],\n  \"pages\": [],\n  \"failures\": [],\n  "
+                                               "\"skipped\": [],\n  \"interrupted\": false\n}\n");
 }
 
 } // namespace

@@ -217,11 +217,12 @@ TEST(CurlFetch, KeepsASlowButSteadyDownload) {
     EXPECT_EQ(fetch.fetch(server.url("/trickle"), kNoCancel).text.size(), 300U);
 }
 
+// Without the milliseconds libcurl says the attempt took: the same failure reads the same every time.
 TEST(CurlFetch, ReportsCurlsMessageWhenNothingListens) {
     const test::RefusingPort port;
     CurlFetch fetch;
-    EXPECT_THAT(fetchFailure(fetch, "http://127.0.0.1:" + std::to_string(port.port()) + "/"),
-                HasSubstr("Failed to connect to 127.0.0.1 port " + std::to_string(port.port())));
+    EXPECT_EQ(fetchFailure(fetch, "http://127.0.0.1:" + std::to_string(port.port()) + "/"),
+              "Failed to connect to 127.0.0.1 port " + std::to_string(port.port()) + ": Couldn't connect to server");
 }
 
 // libcurl loads the CA certificates before the TLS handshake begins, so an https request to a plain

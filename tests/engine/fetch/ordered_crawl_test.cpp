@@ -81,6 +81,9 @@ struct InFlight {
 // Lets a server handle many requests at once, so that it shows how many the client sends.
 void manyThreads(httplib::Server& server) {
     server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // httplib closes a connection after five requests; a web server keeps it far longer, and a
+    // connection it closed would look like one the crawl opened too many.
+    server.set_keep_alive_max_count(1000);
 }
 
 TEST(OrderedCrawl, HandsEveryPageBackAtItsPlaceWhateverOrderTheyArriveIn) {

@@ -3,17 +3,19 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 
 namespace lumeno {
 
 // The one line of progress on a terminal's standard error, rewritten in place with "\r", and the
 // lines that must stay (failures) printed above it. Disabled, it shows no progress and only prints
-// the lines that stay, so that a script's standard error holds nothing but them.
+// the lines that stay, so that a script's standard error holds nothing but them. Any thread.
 class ProgressLine {
 public:
     ProgressLine(std::FILE* stream, bool enabled);
 
+    bool enabled() const { return enabled_; }
     // Redrawn at most ten times a second: a crawl may write its status thousands of times a second.
     void show(std::string_view text);
     void printLine(std::string_view line);
@@ -21,6 +23,9 @@ public:
     void clear();
 
 private:
+    void clearHeld();
+
+    std::mutex mutex_;
     std::FILE* stream_;
     bool enabled_;
     bool shown_ = false;

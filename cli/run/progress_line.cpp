@@ -42,6 +42,7 @@ void ProgressLine::show(std::string_view text) {
     if (!enabled_) {
         return;
     }
+    const std::lock_guard<std::mutex> held(mutex_);
     const auto now = std::chrono::steady_clock::now();
     if (shown_ && now - lastDrawn_ < kRedrawEvery) {
         return;
@@ -55,7 +56,8 @@ void ProgressLine::show(std::string_view text) {
 }
 
 void ProgressLine::printLine(std::string_view line) {
-    clear();
+    const std::lock_guard<std::mutex> held(mutex_);
+    clearHeld();
     std::string whole(line);
     whole += '\n';
     std::fwrite(whole.data(), 1, whole.size(), stream_);
@@ -63,6 +65,11 @@ void ProgressLine::printLine(std::string_view line) {
 }
 
 void ProgressLine::clear() {
+    const std::lock_guard<std::mutex> held(mutex_);
+    clearHeld();
+}
+
+void ProgressLine::clearHeld() {
     if (shown_) {
         std::fwrite(kRewind.data(), 1, kRewind.size(), stream_);
         std::fflush(stream_);

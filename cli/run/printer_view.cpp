@@ -1,21 +1,18 @@
 #include "printer_view.h"
 
-#include "cli_texts.h"
+#include "run_texts.h"
 #include "scan_texts.h"
 
 namespace lumeno {
 
-PrinterView::PrinterView(std::string marker, bool subPageMode, ProgressLine& progress)
+PrinterView::PrinterView(std::string marker, bool subPageMode, RunProgress& progress)
     : marker_(std::move(marker))
     , subPageMode_(subPageMode)
     , progress_(progress) {}
 
-void PrinterView::beginTask(std::string startAddress, std::size_t number, std::size_t count) {
-    taskLabel_ = count > 1 ? "[" + std::to_string(number) + "/" + std::to_string(count) + "] " : "";
+void PrinterView::beginTask(std::string startAddress) {
     startAddress_ = std::move(startAddress);
     currentPage_ = startAddress_;
-    status_.clear();
-    mailCounter_.clear();
     startPageFailed_ = false;
     failures_.clear();
     skipped_.clear();
@@ -43,13 +40,7 @@ void PrinterView::setStatus(std::string_view text) {
             currentPage_ = text.substr(at + infix.size());
         }
     }
-    status_ = text;
-    showProgress();
-}
-
-void PrinterView::setMailCounter(std::string_view text) {
-    mailCounter_ = text;
-    showProgress();
+    progress_.status(text);
 }
 
 void PrinterView::setAddressText(std::string_view text) {
@@ -58,7 +49,7 @@ void PrinterView::setAddressText(std::string_view text) {
     currentPage_ = startAddress_;
 }
 
-void PrinterView::showMessage(std::string_view prompt, std::string_view, MessageIcon) {
+void PrinterView::showMessage(std::string_view prompt, std::string_view /*title*/, MessageIcon /*icon*/) {
     // Both of the engine's messages end a task before its start page was scanned.
     startPageFailed_ = true;
     reportFailure(startAddress_, prompt);
@@ -66,36 +57,26 @@ void PrinterView::showMessage(std::string_view prompt, std::string_view, Message
 
 void PrinterView::reportFailure(std::string page, std::string_view error) {
     if (error.empty()) {
-        error = cli_texts::kEmptyPage;
+        error = run_texts::kEmptyPage;
     }
-    std::string line(cli_texts::kProgramName);
+    std::string line(run_texts::kProgramName);
     line += ": ";
     line += page;
     line += ": ";
     line += error;
-    progress_.printLine(line);
+    progress_.failure(line);
     failures_.push_back({std::move(page), std::string(error)});
 }
 
 void PrinterView::reportSkipped(std::string page, std::string_view reason) {
-    std::string line(cli_texts::kProgramName);
+    std::string line(run_texts::kProgramName);
     line += ": ";
     line += page;
     line += ": ";
-    line += cli_texts::kSkipped;
+    line += run_texts::kSkipped;
     line += reason;
-    progress_.printLine(line);
+    progress_.skipped(line);
     skipped_.push_back({std::move(page), std::string(reason)});
-}
-
-void PrinterView::showProgress() {
-    std::string line = taskLabel_;
-    if (!mailCounter_.empty()) {
-        line += mailCounter_;
-        line += "  ";
-    }
-    line += status_;
-    progress_.show(line);
 }
 
 } // namespace lumeno

@@ -1,0 +1,75 @@
+#include "run_progress.h"
+
+#include "run_texts.h"
+
+namespace lumeno {
+
+RunProgress::RunProgress(ProgressLine& line)
+    : line_(line) {}
+
+void RunProgress::setStartAddressCount(std::size_t count) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    startAddressCount_ = count;
+}
+
+void RunProgress::startAddressDone() {
+    const std::lock_guard<std::mutex> held(mutex_);
+    ++startAddressesDone_;
+    show();
+}
+
+void RunProgress::pageListed() {
+    const std::lock_guard<std::mutex> held(mutex_);
+    ++pages_;
+    show();
+}
+
+void RunProgress::addressFound() {
+    const std::lock_guard<std::mutex> held(mutex_);
+    ++addresses_;
+    show();
+}
+
+void RunProgress::failure(std::string_view line) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    ++failures_;
+    line_.printLine(line);
+    show();
+}
+
+void RunProgress::skipped(std::string_view line) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    line_.printLine(line);
+    show();
+}
+
+void RunProgress::status(std::string_view text) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    status_ = text;
+    show();
+}
+
+void RunProgress::show() {
+    if (!line_.enabled()) {
+        return;
+    }
+    std::string text = std::to_string(startAddressesDone_);
+    if (startAddressCount_) {
+        text += '/';
+        text += std::to_string(*startAddressCount_);
+    }
+    text += run_texts::kStartAddresses;
+    text += std::to_string(pages_);
+    text += run_texts::kPages;
+    text += std::to_string(addresses_);
+    text += run_texts::kAddresses;
+    text += std::to_string(failures_);
+    text += run_texts::kFailures;
+    if (!status_.empty()) {
+        text += "  ";
+        text += status_;
+    }
+    line_.show(text);
+}
+
+} // namespace lumeno

@@ -1,0 +1,111 @@
+#include "start_address_runs.h"
+
+#include "task_worker.h"
+
+#include <thread>
+
+namespace lumeno {
+namespace {
+
+// How far the tasks may run ahead of the oldest one still running, in jobs.
+constexpr std::size_t kLookaheadPerJob = 4;
+
+} // namespace
+
+StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& progress)
+    : progress_(progress)
+    , loop_(settings.fetch, settings.maxRequests)
+    , lookahead_(kLookaheadPerJob * static_cast<std::size_t>(settings.jobs)) {
+    for (int job = 0; job < settings.jobs; ++job) {
+        workers_.push_back(std::make_unique<TaskWorker>(settings.marker, settings.subPageMode, settings.crawlLimits,
+                                                        progress_, loop_));
+    }
+}
+
+StartAddressRuns::~StartAddressRuns() = default;
+
+void StartAddressRuns::run(StartAddressSource& source, const Deliver& deliver) {
+    source_ = &source;
+    workersLeft_ = workers_.size();
+    std::vector<std::thread> threads;
+    threads.reserve(workers_.size());
+    for (const auto& worker : workers_) {
+        threads.emplace_back([this, &worker, &source] {
+            work(*worker, source);
+            const std::lock_guard<std::mutex> held(mutex_);
+            --workersLeft_;
+            changed_.notify_all();
+        });
+    }
+    {
+        std::unique_lock<std::mutex> held(mutex_);
+        for (;;) {
+            changed_.wait(held, [&] { return finished_.contains(delivered_) || workersLeft_ == 0; });
+            const auto next = finished_.find(delivered_);
+            if (next == finished_.end()) {
+                break; // every worker has ended, and every result was handed over
+            }
+            StartAddressResult result = std::move(next->second);
+            finished_.erase(next);
+            ++delivered_;
+            changed_.notify_all();
+            held.unlock();
+            deliver(std::move(result));
+            held.lock();
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    source_ = nullptr;
+}
+
+void StartAddressRuns::work(TaskWorker& worker, StartAddressSource& source) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> held(mutex_);
+            changed_.wait(held, [&] { return stop_ || inputEnded_ || claimed_ < delivered_ + lookahead_; });
+            if (stop_ || inputEnded_) {
+                return;
+            }
+            ++claimed_;
+        }
+        std::optional<std::string> address;
+        std::size_t position = 0;
+        {
+            const std::lock_guard<std::mutex> reading(sourceMutex_);
+            if (!stop_) {
+                address = source.next();
+            }
+            if (address) {
+                position = numbered_++;
+            }
+        }
+        if (!address) {
+            const std::lock_guard<std::mutex> held(mutex_);
+            inputEnded_ = true;
+            changed_.notify_all();
+            return;
+        }
+        StartAddressResult result = worker.run(*address, stop_);
+        progress_.startAddressDone();
+        const std::lock_guard<std::mutex> held(mutex_);
+        finished_.emplace(position, std::move(result));
+        changed_.notify_all();
+    }
+}
+
+void StartAddressRuns::requestStop() {
+    // Before the engines are asked: a task that begins after the request looks here.
+    stop_ = true;
+    if (StartAddressSource* source = source_.load()) {
+        source->stop();
+    }
+    for (const auto& worker : workers_) {
+        worker->requestStop();
+    }
+    const std::lock_guard<std::mutex> held(mutex_);
+    changed_.notify_all();
+}
+
+} // namespace lumeno

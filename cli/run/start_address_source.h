@@ -1,0 +1,66 @@
+#pragma once
+
+#include "line_reader.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumeno {
+
+// The start addresses of a run, handed out one at a time in input order: those of the command line,
+// then the lines of the input file ("-": standard input), read as they are needed, so that a list
+// of a million lines or an endless pipe is never held whole.
+//
+// Of the input, blank lines and lines starting with "#" are skipped, spaces around an address are
+// dropped (and a CR before a line's end, for lists written on Windows). A line that is no web
+// address is reported through `reportSkipped` as "<file>:<line>: not a web address: <line>" and
+// skipped.
+class StartAddressSource {
+public:
+    using Report = std::function<void(std::string_view line)>;
+
+    // Opens the input; throws std::system_error when it cannot be read.
+    StartAddressSource(std::vector<std::string> arguments, const std::string& inputPath, Report reportSkipped);
+    ~StartAddressSource();
+    StartAddressSource(const StartAddressSource&) = delete;
+    StartAddressSource& operator=(const StartAddressSource&) = delete;
+    StartAddressSource(StartAddressSource&&) = delete;
+    StartAddressSource& operator=(StartAddressSource&&) = delete;
+
+    // How many start addresses there will be, when that is known without reading a pipe: the
+    // arguments and the lines of a regular file that are neither blank nor comments.
+    std::optional<std::size_t> count() const { return count_; }
+
+    // The next start address, or nothing at the end of the input or after stop().
+    std::optional<std::string> next();
+    // Any thread: a next() waiting for a pipe returns nothing at once.
+    void stop() noexcept;
+
+    bool skippedLines() const { return skippedLines_; }
+    // The errno of a failed read of the input, or 0.
+    int readError() const;
+
+private:
+    std::vector<std::string> arguments_;
+    std::size_t nextArgument_ = 0;
+    std::string inputName_;
+    int inputFd_ = -1;
+    bool ownsInput_ = false;
+    std::unique_ptr<LineReader> reader_;
+    std::size_t lineNumber_ = 0;
+    std::optional<std::size_t> count_;
+    Report reportSkipped_;
+    bool skippedLines_ = false;
+};
+
+// Whether a line of the input is a start address the engine can download: no space or control
+// character inside, and once completed as the engine completes it (http:// in front, / after a
+// bare host), an address libcurl's URL parser takes.
+bool isWebAddress(std::string_view text);
+
+} // namespace lumeno

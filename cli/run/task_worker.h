@@ -1,0 +1,32 @@
+#pragma once
+
+#include "curl_fetch.h"
+#include "printer_view.h"
+#include "run_report.h"
+#include "scan_engine.h"
+
+#include <atomic>
+#include <string>
+
+namespace lumeno {
+
+// One task at a time, as the window runs it: an engine with its own view and its own page fetch,
+// whose downloads go through the run's shared transfer loop. Reused for task after task.
+class TaskWorker {
+public:
+    TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
+               TransferLoop& loop);
+
+    // Runs the task of `startAddress` on the calling thread and returns what it found. `stop` set
+    // before the task begins stops it at once.
+    StartAddressResult run(const std::string& startAddress, const std::atomic<bool>& stop);
+    // Any thread: stops the running task, if any.
+    void requestStop() { engine_.requestStop(); }
+
+private:
+    PrinterView view_;
+    CurlFetch fetch_;
+    ScanEngine engine_;
+};
+
+} // namespace lumeno

@@ -1,0 +1,203 @@
+// Many start addresses in one run: several at once and the same output as one at a time, the
+// per-host limit over the whole run, results streamed in whole lines, a run stopped by a signal or
+// killed, and an input read as a stream.
+
+#include "child_process.h"
+#include "test_server.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace lumeno::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+void html(httplib::Response& response, const std::string& text) {
+    response.set_content(text, "text/html; charset=utf-8");
+}
+
+// A site whose every answer comes after `delay`: a start page linking three pages, one of them
+// missing; every site shares one address with the others, and has one of its own.
+std::unique_ptr<TestServer> slowSite(int number, std::chrono::milliseconds delay) {
+    const std::string own = "own" + std::to_string(number) + "@site.example";
+    return std::make_unique<TestServer>([=](httplib::Server& s) {
+        s.Get("/", [=](const auto&, auto& res) {
+            std::this_thread::sleep_for(delay);
+            html(res, "<a href='a.html'>a</a> <a href='gone.html'>x</a> <a href='b.html?q=1&amp;r=2'>b</a>");
+        });
+        s.Get("/a.html", [=](const auto&, auto& res) {
+            std::this_thread::sleep_for(delay);
+            html(res, "<p>" + own + " and shared@all.example</p>");
+        });
+        s.Get("/b.html", [=](const auto&, auto& res) {
+            std::this_thread::sleep_for(delay);
+            html(res, "<a href='mailto:later@all.example'>mail</a> shared@all.example");
+        });
+    });
+}
+
+std::string temporaryPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()))).string();
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ManySites, EveryNumberOfJobsWritesTheSameBytesInEveryFormat) {
+    // The first sites answer slowest, so that with several jobs the later ones end first.
+    std::vector<std::unique_ptr<TestServer>> sites;
+    std::string list = "# sites, slowest first\n\n";
+    for (int number = 0; number < 6; ++number) {
+        sites.push_back(slowSite(number, std::chrono::milliseconds(30 * (5 - number))));
+        list += sites.back()->url("/") + "\n";
+    }
+    const RefusingPort refusing;
+    list += "http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n";
+
+    for (const std::string format : {"text", "csv", "jsonl", "json"}) {
+        const ChildOutcome one = runCli({"--format", format, "--jobs", "1", "--input", "-"}, list);
+        const ChildOutcome eight = runCli({"--format", format, "--jobs", "8", "--input", "-"}, list);
+        EXPECT_EQ(eight.out, one.out) << format;
+        EXPECT_EQ(one.exitStatus, 1) << format; // the refusing start page
+        EXPECT_EQ(eight.exitStatus, 1) << format;
+        if (format == "jsonl") {
+            const std::string first = sites[0]->url("/");
+            const std::string second = sites[1]->url("/");
+            const std::string expectedStart = "{\"address\": \"own0@site.example\", \"page\": \"" +
+                                              sites[0]->url("/a.html") + "\", \"start\": \"" + first +
+                                              "\"}\n"
+                                              "{\"address\": \"shared@all.example\", \"page\": \"" +
+                                              sites[0]->url("/a.html") + "\", \"start\": \"" + first +
+                                              "\"}\n"
+                                              "{\"address\": \"later@all.example\", \"page\": \"" +
+                                              sites[0]->url("/b.html?q=1&r=2") + "\", \"start\": \"" + first +
+                                              "\"}\n"
+                                              "{\"address\": \"own1@site.example\", \"page\": \"" +
+                                              sites[1]->url("/a.html") + "\", \"start\": \"" + second + "\"}\n";
+            EXPECT_TRUE(one.out.starts_with(expectedStart)) << one.out;
+            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 8) << one.out;
+        }
+    }
+}
+
+TEST(ManySites, TwoStartAddressesOnOneHostShareItsLimitOfSixRequests) {
+    std::atomic<int> inFlight = 0;
+    std::atomic<int> most = 0;
+    std::string links;
+    for (int page = 0; page < 12; ++page) {
+        links += "<a href='/p" + std::to_string(page) + ".html'>p</a>";
+    }
+    const TestServer site([&](httplib::Server& s) {
+        s.Get("/one/", [&](const auto&, auto& res) { html(res, links); });
+        s.Get("/two/", [&](const auto&, auto& res) { html(res, links + "<a href='/extra.html'>e</a>"); });
+        s.Get(R"(/(p\d+|extra)\.html)", [&](const auto& req, auto& res) {
+            const int now = ++inFlight;
+            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            std::this_thread::sleep_for(150ms);
+            --inFlight;
+            html(res, req.matches[1].str() + "@pages.example");
+        });
+    });
+    // The server answers 8 requests at once: more than the limit, so that going past it would show.
+    const ChildOutcome run = runCli({"--jobs", "2", site.url("/one/"), site.url("/two/")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(most.load(), 6);
+    EXPECT_NE(run.out.find("p11@pages.example\n"), std::string::npos);
+}
+
+TEST(ManySites, AKilledRunLeavesAPrefixOfTheWholeResultInWholeLines) {
+    std::vector<std::unique_ptr<TestServer>> sites;
+    std::string list;
+    for (int number = 0; number < 5; ++number) {
+        sites.push_back(slowSite(number, 0ms));
+        list += sites.back()->url("/") + "\n";
+    }
+    // The last start address never answers: the run is killed while it waits.
+    const TestServer stalling(
+        [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { serveStalled(res, "<html>"); }); });
+    const ChildOutcome whole = runCli({"-f", "jsonl", "--input", "-", sites[0]->url("/")}, list);
+    list += stalling.url("/") + "\n";
+    const std::string listPath = temporaryPath("many-sites-list-");
+    std::ofstream(listPath) << list;
+
+    const std::string outputPath = temporaryPath("many-sites-out-");
+    ChildProcess child({"-f", "jsonl", "--input", listPath, "--output", outputPath, sites[0]->url("/")});
+    // Every site before the stalling one is done and written.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (std::string written; std::ranges::count(written, '\n') < 7 && std::chrono::steady_clock::now() < deadline;
+         written = fileText(outputPath)) {
+        std::this_thread::sleep_for(10ms);
+    }
+    child.sendSignal(SIGKILL);
+    child.finish();
+
+    const std::string left = fileText(outputPath);
+    EXPECT_FALSE(left.empty());
+    EXPECT_TRUE(left.ends_with('\n')) << left;
+    EXPECT_TRUE(whole.out.starts_with(left)) << left;
+    std::filesystem::remove(listPath);
+    std::filesystem::remove(outputPath);
+}
+
+TEST(ManySites, SigtermAndSighupStopTheRunAndWriteWhatWasFound) {
+    const struct {
+        int signal;
+        int exitStatus;
+    } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        std::atomic<bool> stallReached = false;
+        const TestServer site([&](httplib::Server& s) {
+            s.Get("/", [](const auto&, auto& res) { html(res, "<a href=a.html>a</a><a href=stall.html>s</a>"); });
+            s.Get("/a.html", [](const auto&, auto& res) { html(res, "found@a.example"); });
+            s.Get("/stall.html", [&](const auto&, auto& res) {
+                stallReached = true;
+                serveStalled(res, "<html>");
+            });
+        });
+        ChildProcess child({"-f", "json", site.url("/")});
+        while (!stallReached) {
+            std::this_thread::sleep_for(5ms);
+        }
+        std::this_thread::sleep_for(100ms); // the page before the stalled one has been scanned
+        child.sendSignal(c.signal);
+        const ChildOutcome run = child.finish();
+        EXPECT_EQ(run.exitStatus, c.exitStatus);
+        EXPECT_NE(run.out.find("{\"address\": \"found@a.example\""), std::string::npos) << run.out;
+        EXPECT_TRUE(run.out.ends_with("\"interrupted\": true\n}\n")) << run.out;
+    }
+}
+
+TEST(ManySites, AnInputLineThatIsNoAddressIsReportedAndTheRunGoesOn) {
+    const TestServer site([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "first@site.example"); });
+        s.Get("/2", [](const auto&, auto& res) { html(res, "second@site.example"); });
+    });
+    const std::string input = site.url("/") + "\n# a comment\n  \nnot an address\nhttp://[::1\n" + site.url("/2") +
+                              "\r\n" + std::string("tab\tinside") + "\n";
+    const ChildOutcome run = runCli({"-m", "current", "--input", "-"}, input);
+    EXPECT_EQ(run.out, "first@site.example\nsecond@site.example\n");
+    EXPECT_EQ(run.err, "lumeno-mailscan-cli: standard input:4: not a web address: not an address\n"
+                       "lumeno-mailscan-cli: standard input:5: not a web address: http://[::1\n"
+                       "lumeno-mailscan-cli: standard input:7: not a web address: tab\tinside\n");
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+} // namespace
+} // namespace lumeno::test
