@@ -25,8 +25,8 @@ struct RunSettings {
     std::string marker = "@";
     bool subPageMode = true;
     CrawlLimits crawlLimits; // beyond one level: how deep, how many pages
-    int jobs = 8;         // start addresses in progress together
-    int maxRequests = 32; // requests in flight in all, over every task
+    int jobs = 8;            // start addresses in progress together
+    int maxRequests = 32;    // requests in flight in all, over every task
     FetchOptions fetch;
 };
 

@@ -26,12 +26,15 @@ CrawledPage OrderedCrawl::next() {
     throwIfCancelled();
     {
         TransferLoop::Lock held = loop_.lock();
-        loop_.waitUntil(held, [&] {
-            noteFinished(held);
-            startWhatMay(held);
-            return cancel_ || (!window_.empty() && !window_.front().download) ||
-                   (!finished_.empty() && finished_.front() == nextToHand_);
-        }, &nextTurn_);
+        loop_.waitUntil(
+            held,
+            [&] {
+                noteFinished(held);
+                startWhatMay(held);
+                return cancel_ || (!window_.empty() && !window_.front().download) ||
+                       (!finished_.empty() && finished_.front() == nextToHand_);
+            },
+            &nextTurn_);
     }
     throwIfCancelled();
     collectFinished();

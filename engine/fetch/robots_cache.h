@@ -11,9 +11,9 @@ namespace lumeno {
 
 // The robots.txt of every host a crawl meets, each read once in the life of the transfer loop (a run
 // of the command line, all its start addresses and tasks) through that loop, so that it is
-// downloaded beside the pages and keeps to their limits and pace. Used under the loop's lock. A 4xx answer allows everything;
-// a 5xx answer, or none (refused, timed out, unreachable), disallows everything. A Crawl-delay
-// paces its host from then on.
+// downloaded beside the pages and keeps to their limits and pace. Used under the loop's lock. A 4xx answer allows
+// everything; a 5xx answer, or none (refused, timed out, unreachable), disallows everything. A Crawl-delay paces its
+// host from then on.
 class RobotsCache {
 public:
     explicit RobotsCache(TransferLoop& loop)
