@@ -59,8 +59,7 @@ QString proposedExportFolder() {
     if (const std::optional<QString> remembered = settings::exportFolder(); remembered && isFolder(*remembered)) {
         return *remembered;
     }
-    if (const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        isFolder(documents)) {
+    if (QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); isFolder(documents)) {
         return documents;
     }
     return QDir::homePath();

@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QPixmap>
 #include <QString>
@@ -34,17 +35,23 @@ void scanThenSaveScreenshot(MainWindow& form, const QString& path) {
 
 void scanThenSaveExportDialogScreenshot(MainWindow& form, const QString& path) {
     QObject::connect(&form, &MainWindow::taskEnded, &form, [&form, path] {
-        // The dialog runs an event loop of its own until it closes: find it from a timer.
+        // The dialog runs an event loop of its own until it closes: watch for it from a timer.
         auto* poll = new QTimer(&form);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                poll->deleteLater();
-                QTimer::singleShot(kDialogSettleMs, dialog, [dialog, path] {
-                    savePicture(*dialog, path);
-                    dialog->reject();
-                });
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, path, open = QElapsedTimer()]() mutable {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
             }
+            if (!open.isValid()) {
+                open.start();
+            }
+            if (open.elapsed() < kDialogSettleMs) {
+                return;
+            }
+            poll->stop();
+            poll->deleteLater();
+            savePicture(*dialog, path);
+            dialog->reject();
         });
         poll->start(kPollMs);
         form.findChild<AddressCsvExport*>()->exportAddresses();
