@@ -28,7 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # dpkg-shlibdeps finds the Qt, libcurl and uchardet libraries the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the X11/Wayland platform plugins, a CJK face,
-# without which the Chinese interface shows boxes, and the CA certificates libcurl checks every https
-# site against (libcurl4 only recommends them, and a minimal system has none).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk, ca-certificates")
+# without which the Chinese interface shows boxes, Qt's translations of its own texts (context
+# menus, file dialogs, message box buttons in the user's language), and the CA certificates libcurl
+# checks every https site against (libcurl4 only recommends them, and a minimal system has none).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk, qt6-translations-l10n, ca-certificates")
 include(CPack)

@@ -1,11 +1,14 @@
 #include "address_csv_export.h"
 
 #include "address_csv.h"
+#include "export_destination.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "window_texts.h"
 
 #include <QAction>
+#include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSaveFile>
@@ -13,8 +16,8 @@
 namespace lumeno {
 namespace {
 
-QString askWithSaveDialog(QWidget* parent) {
-    return QFileDialog::getSaveFileName(parent, window_texts::kExportCsvDialogCaption, {},
+QString askWithSaveDialog(QWidget* parent, const QString& proposedPath) {
+    return QFileDialog::getSaveFileName(parent, window_texts::kExportCsvDialogCaption, proposedPath,
                                         window_texts::kExportCsvFilter);
 }
 
@@ -45,7 +48,9 @@ AddressCsvExport::AddressCsvExport(ResultListView& list)
 }
 
 void AddressCsvExport::exportAddresses() {
-    const QString path = askForPath(list_.window());
+    const QString proposed =
+        QDir(proposedExportFolder()).filePath(proposedExportName(startAddress_, QDate::currentDate()));
+    const QString path = askForPath(list_.window(), proposed);
     if (path.isEmpty()) {
         return;
     }
@@ -53,7 +58,9 @@ void AddressCsvExport::exportAddresses() {
     if (!failure.isEmpty()) {
         QMessageBox::warning(list_.window(), window_texts::kExportFailedTitle,
                              window_texts::kCannotWriteFilePrefix + path + window_texts::kReasonSeparator + failure);
+        return;
     }
+    rememberExportedFile(path);
 }
 
 std::string addressCsvFile(const ResultListModel& addresses) {

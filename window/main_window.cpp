@@ -1,6 +1,10 @@
 #include "main_window.h"
 
+#include "address_csv_export.h"
+#include "result_list_view.h"
+#include "scan_choice_memory.h"
 #include "window_layout.h"
+#include "window_placement.h"
 #include "window_texts.h"
 
 #include <QCloseEvent>
@@ -29,6 +33,7 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint)
     , controls_(createControls(*this))
+    , mailExport_(new AddressCsvExport(*controls_.mailList))
     , view_(controls_)
     , engine_(view_, fetch)
     , runner_(engine_) {
@@ -37,6 +42,8 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
                    QString::fromUtf8(window_texts::kPublisherHome));
     setWindowIcon(programIcon());
     setFixedSize(window_layout::kClientArea);
+    restoreScanChoices(controls_);
+    placeWhereItWas(*this);
 
     frames_.setInterval(kFrameMs);
     connect(&frames_, &QTimer::timeout, this, &MainWindow::showTaskProgress);
@@ -50,10 +57,26 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::pressScanButton() {
-    runner_.press();
-    if (runner_.taskRunning() && !frames_.isActive()) {
-        frames_.start();
+    // Only this thread starts a task, and only from Idle, so a press now in Idle starts one: its
+    // choices are saved before it starts, and the task does not race the disk. (A task that returns
+    // to Idle between here and the press makes the press a start too; that one is saved after.)
+    const bool startsFromIdle = engine_.runState() == RunState::Idle;
+    if (startsFromIdle) {
+        rememberTheScanStarting();
     }
+    if (!runner_.press()) {
+        return; // a stop asked for, or a press while the task unwinds: the frames go on
+    }
+    if (!startsFromIdle) {
+        rememberTheScanStarting();
+    }
+    // Started whether or not the task still runs: one that has already ended (a refused connection
+    // can end it before the press returns) is shown, and its end announced, by the next frame.
+    frames_.start();
+}
+
+void MainWindow::rememberTheScanStarting() {
+    mailExport_->setStartAddress(rememberScanStart(controls_));
 }
 
 void MainWindow::showTaskProgress() {
@@ -71,6 +94,7 @@ void MainWindow::addressBoxEnterPressed() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     stopForClose();
+    rememberPlace(*this);
     event->accept(); // the close is never refused
     emit unloaded();
 }

@@ -12,12 +12,14 @@
 
 namespace lumeno {
 
+class AddressCsvExport;
 class PageFetch;
 
 // The program's one window: the start address, the mode, the marker, the two result lists, the
 // page source, the counter lines and the status line. A click on scanButton or Enter in addressBox starts
 // a scan task on the worker thread, or asks the running one to stop; closing the window ends the
-// program without waiting for the network.
+// program without waiting for the network. It opens with the address, marker and mode of the last
+// scan started and where it last stood (all in QSettings, settings/).
 class MainWindow final : public QWidget {
     Q_OBJECT
 
@@ -48,11 +50,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void rememberTheScanStarting();
     void stopForClose();
     // Once a frame while a task runs: brings the widgets up to date, and notices the task's end.
     void showTaskProgress();
 
     WindowControls controls_;
+    AddressCsvExport* mailExport_; // owned by the address list
     WidgetScanView view_;
     ScanEngine engine_;
     ScanTaskRunner runner_;

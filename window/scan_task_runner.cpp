@@ -16,12 +16,12 @@ ScanTaskRunner::~ScanTaskRunner() {
     }
 }
 
-void ScanTaskRunner::press() {
+bool ScanTaskRunner::press() {
     // The task's first step happens here, before the press returns: from now on the engine is
     // Running, so the next press is a stop even if the worker has not begun yet. A press while a
     // task runs only asks it to stop, and one while it unwinds is dropped.
     if (!engine_.beginTask()) {
-        return;
+        return false;
     }
     if (worker_.joinable()) {
         worker_.join(); // the last task is Idle already; its thread is at most returning
@@ -38,6 +38,7 @@ void ScanTaskRunner::press() {
         }
         ended_.notify_all();
     });
+    return true;
 }
 
 bool ScanTaskRunner::taskRunning() const {

@@ -22,8 +22,8 @@ public:
     ScanTaskRunner(ScanTaskRunner&&) = delete;
     ScanTaskRunner& operator=(ScanTaskRunner&&) = delete;
 
-    // The scan command as the user gives it. User-interface thread.
-    void press();
+    // The scan command as the user gives it. True when it started a task. User-interface thread.
+    bool press();
 
     // True while a task has not yet returned to Idle; once it has, it writes nothing more.
     bool taskRunning() const;

@@ -1,6 +1,5 @@
 #include "window_controls.h"
 
-#include "address_csv_export.h"
 #include "page_source_box.h"
 #include "result_list_view.h"
 #include "scan_texts.h"
@@ -79,7 +78,6 @@ WindowControls createControls(QWidget& form) {
 
     c.mailList = place(new ResultListView(&form), "mailList", layout::kMailList, t::kMailsCaption);
     c.pageList = place(new ResultListView(&form), "pageList", layout::kPageList, t::kPagesCaption);
-    new AddressCsvExport(*c.mailList); // owned by the list
 
     c.modeFrame = place(new QGroupBox(t::kTargetFrame, &form), "modeFrame", layout::kModeFrame);
     // The caption sits in the frame's top line, as on the form this one was drawn after; drawn

@@ -35,6 +35,8 @@ inline constexpr const char* kExportCsv = "导出为 CSV...";
 // Exporting the address list.
 inline constexpr const char* kExportCsvDialogCaption = "导出为 CSV";
 inline constexpr const char* kExportCsvFilter = "CSV 文件 (*.csv)";
+// The proposed file name: "<host>-邮件地址-<date>.csv".
+inline constexpr const char* kExportFileNameWord = "邮件地址";
 inline constexpr const char* kExportFailedTitle = "导出失败";
 // Followed by the path, the separator and the reason: "无法写入文件 PATH:REASON".
 inline constexpr const char* kCannotWriteFilePrefix = "无法写入文件 ";

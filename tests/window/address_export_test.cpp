@@ -1,20 +1,29 @@
 // Exporting the address list from its context menu: the CSV of the command line, with a byte-order
-// mark, each address with the page it was found on; a file that cannot be written is reported.
+// mark, each address with the page it was found on; a file that cannot be written is reported. The
+// dialog proposes a name made of the scanned host and the day, in the folder last exported to.
 
 #include "address_export_test.h"
 
 #include "address_csv_export.h"
+#include "export_destination.h"
 #include "message_box_watch.h"
 #include "result_list_view.h"
+#include "settings_scope.h"
+#include "window_probes.h"
 
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QtTest>
 
 namespace lumeno {
 
 void AddressExportTest::init() {
+    test::forgetAllSettings();
+    home_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(home_->path()).mkdir("Documents"));
+    qputenv("HOME", home_->path().toLocal8Bit());
     directory_ = std::make_unique<QTemporaryDir>();
     form_ = std::make_unique<MainWindow>(fetch_);
     WidgetScanView& view = form_->view();
@@ -29,18 +38,30 @@ void AddressExportTest::init() {
 void AddressExportTest::cleanup() {
     form_.reset();
     directory_.reset();
+    home_.reset();
 }
 
-void AddressExportTest::exportTo(const QString& path) {
+QString AddressExportTest::exportTo(const QString& path) {
     ResultListView* list = form_->controls().mailList;
     auto* exporter = list->findChild<AddressCsvExport*>();
-    QVERIFY(exporter != nullptr);
-    exporter->askForPath = [path](QWidget*) { return path; };
+    if (exporter == nullptr) {
+        QTest::qFail("the address list has no export", __FILE__, __LINE__);
+        return {};
+    }
+    QString proposed;
+    exporter->askForPath = [path, &proposed](QWidget*, const QString& proposedPath) {
+        proposed = proposedPath;
+        return path;
+    };
     const QList<QAction*> offered = list->actions();
     const auto chosen =
         std::find_if(offered.begin(), offered.end(), [](QAction* a) { return a->text() == "导出为 CSV..."; });
-    QVERIFY(chosen != offered.end());
+    if (chosen == offered.end()) {
+        QTest::qFail("the address list offers no \"导出为 CSV...\"", __FILE__, __LINE__);
+        return {};
+    }
     (*chosen)->trigger();
+    return proposed;
 }
 
 void AddressExportTest::writesTheAddressesWithTheirPagesAsUtf8Csv() {
@@ -75,6 +96,67 @@ void AddressExportTest::aFileThatCannotBeWrittenIsReportedWithTheReason() {
     QVERIFY2(shown.startsWith("无法写入文件 " + path + ":"), qPrintable(shown));
     QVERIFY(shown.size() > QString("无法写入文件 " + path + ":").size());
     QVERIFY(!QFile::exists(path));
+}
+
+void AddressExportTest::theProposedNameHoldsTheHostAndTheDay_data() {
+    QTest::addColumn<QString>("startAddress");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("a host") << "http://example.com/contact?lang=zh#top"
+                            << "example.com-邮件地址-2026-12-16.csv";
+    QTest::newRow("port and user dropped, case folded") << "https://user:secret@Example.COM:8443/"
+                                                        << "example.com-邮件地址-2026-12-16.csv";
+    QTest::newRow("a Chinese host") << "http://例子.中国/"
+                                    << "例子.中国-邮件地址-2026-12-16.csv";
+    QTest::newRow("its ASCII form, shown as the user reads it") << "http://xn--fsqu00a.xn--fiqs8s/"
+                                                                << "例子.中国-邮件地址-2026-12-16.csv";
+    QTest::newRow("an IPv6 host, whose colons no Windows file name holds") << "http://[::1]:8000/"
+                                                                           << "__1-邮件地址-2026-12-16.csv";
+    // 251 characters: the name is cut to the 255 bytes a file name may have.
+    const QString longHost = QStringList(4, QString(62, 'a')).join('.');
+    QTest::newRow("a host too long for a file name")
+        << "http://" + longHost + "/" << longHost.left(227) + "-邮件地址-2026-12-16.csv";
+    QTest::newRow("an address of no host") << "not an address"
+                                           << "邮件地址-2026-12-16.csv";
+    QTest::newRow("no scan yet") << ""
+                                 << "邮件地址-2026-12-16.csv";
+}
+
+void AddressExportTest::theProposedNameHoldsTheHostAndTheDay() {
+    QFETCH(QString, startAddress);
+    QFETCH(QString, name);
+    QCOMPARE(proposedExportName(startAddress, QDate(2026, 12, 16)), name);
+    QVERIFY(name.toUtf8().size() <= 255);
+}
+
+void AddressExportTest::theDialogProposesTheScannedHostInTheFolderLastExportedTo() {
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    fetch_.page = "<p>info@www.example.com</p>";
+    form_->controls().addressBox->setText("www.example.com/contact");
+    form_->pressScanButton();
+    QTRY_VERIFY(test::isIdle(*form_));
+
+    // The first time: the documents folder.
+    const QString documents = home_->filePath("Documents");
+    QCOMPARE(exportTo({}), documents + "/www.example.com-邮件地址-" + day + ".csv");
+
+    // Then the folder of the last export, also in the next run.
+    const QString chosen = directory_->filePath("www.example.com-邮件地址-" + day + ".csv");
+    QCOMPARE(exportTo(chosen), documents + "/www.example.com-邮件地址-" + day + ".csv");
+    QVERIFY(QFile::exists(chosen));
+    QCOMPARE(exportTo({}), directory_->path() + "/www.example.com-邮件地址-" + day + ".csv");
+    form_ = std::make_unique<MainWindow>(fetch_);
+    QCOMPARE(exportTo({}), directory_->path() + "/邮件地址-" + day + ".csv");
+
+    // A failed export leaves the folder as it was; a folder that has gone since gives the documents
+    // folder again, and without one the home folder.
+    test::onNextMessageBox(*form_, [](QMessageBox& box) { box.accept(); });
+    exportTo(home_->filePath("no-such-folder/a.csv"));
+    QCOMPARE(exportTo({}), directory_->path() + "/邮件地址-" + day + ".csv");
+    QVERIFY(directory_->remove());
+    QCOMPARE(exportTo({}), documents + "/邮件地址-" + day + ".csv");
+    QVERIFY(QDir(documents).removeRecursively());
+    QCOMPARE(exportTo({}), home_->path() + "/邮件地址-" + day + ".csv");
 }
 
 } // namespace lumeno

@@ -14,12 +14,14 @@ class AddressCsvExport;
 
 class AddressExportTest : public QObject {
     Q_OBJECT
-    // Triggers "导出为 CSV..." of the address list, the save dialog answered with `path`.
-    void exportTo(const QString& path);
+    // Triggers "导出为 CSV..." of the address list, the save dialog answered with `path`; returns the
+    // path the dialog proposed.
+    QString exportTo(const QString& path);
 
     test::ScriptedFetch fetch_;
     std::unique_ptr<MainWindow> form_;
     std::unique_ptr<QTemporaryDir> directory_; // one per test, so that each starts empty
+    std::unique_ptr<QTemporaryDir> home_;      // the user's home, with a documents folder
 
 private slots:
     void init();
@@ -27,6 +29,9 @@ private slots:
     void writesTheAddressesWithTheirPagesAsUtf8Csv();
     void aCancelledDialogWritesNothing();
     void aFileThatCannotBeWrittenIsReportedWithTheReason();
+    void theProposedNameHoldsTheHostAndTheDay_data();
+    void theProposedNameHoldsTheHostAndTheDay();
+    void theDialogProposesTheScannedHostInTheFolderLastExportedTo();
 };
 
 } // namespace lumeno

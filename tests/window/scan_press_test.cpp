@@ -12,6 +12,7 @@
 #include "page_source_rows.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
+#include "settings_scope.h"
 #include "window_probes.h"
 
 #include <QLabel>
@@ -45,6 +46,10 @@ void typeAddress(MainWindow& form, const test::LocalSite& site, const std::strin
 }
 
 } // namespace
+
+void ScanPressTest::init() {
+    test::forgetAllSettings(); // each case starts as the first run does: sub pages, "@"
+}
 
 void ScanPressTest::pressStartsAndPressAgainStops_data() {
     QTest::addColumn<QString>("how");

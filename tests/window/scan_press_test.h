@@ -19,6 +19,7 @@ class ScanPressTest : public QObject {
     }};
 
 private slots:
+    void init();
     void pressStartsAndPressAgainStops_data();
     void pressStartsAndPressAgainStops();
     void currentPageScanListsTheAddresses();

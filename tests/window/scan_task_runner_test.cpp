@@ -75,13 +75,14 @@ void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
     ScanEngine engine(view, fetch);
     ScanTaskRunner runner(engine);
 
-    runner.press();
+    QVERIFY(runner.press()); // Idle: starts the task
     QTRY_VERIFY(fetch.waitingForStop);
     QVERIFY(runner.taskRunning());
-    runner.press(); // Running: asks for the stop, which lets the page arrive and the analysis honour it
+    // Running: asks for the stop, which lets the page arrive and the analysis honour it
+    QVERIFY(!runner.press());
     QTRY_VERIFY(view.heldInUnwinding);
     QVERIFY(engine.runState() == RunState::Unwinding);
-    runner.press(); // Unwinding: must neither start a task nor change the state
+    QVERIFY(!runner.press()); // Unwinding: must neither start a task nor change the state
     QVERIFY(engine.runState() == RunState::Unwinding);
     QVERIFY(runner.taskRunning());
     QCOMPARE(fetch.startPageDownloads, 1);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "scripted_fetch.h"
+
+#include <QObject>
+
+class QTranslator;
+
+namespace lumeno {
+
+class QtTranslationTest : public QObject {
+    Q_OBJECT
+    test::ScriptedFetch fetch_;
+    QTranslator* installed_ = nullptr;
+
+private slots:
+    void cleanup();
+    void qtsOwnTextsSpeakChinese();
+    void theProgramsOwnTextsStayAsTheyAre_data();
+    void theProgramsOwnTextsStayAsTheyAre();
+    void withoutATranslationQtsTextsStayEnglish();
+};
+
+} // namespace lumeno
