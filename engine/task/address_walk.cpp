@@ -8,10 +8,12 @@
 // check point, one per slice of the text; a marker typed by the user thus takes effect at most one
 // slice later, which no user can tell from the walk having been that much further along.
 //
-// A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads it.
+// A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads
+// it: only the pieces of it where something encoded may change what the walk finds.
 
 #include "address_chars.h"
 #include "decoded_page.h"
+#include "encoded_pieces.h"
 #include "marker_search.h"
 #include "scan_engine.h"
 #include "scan_texts.h"
@@ -98,11 +100,37 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
     }
     // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
     // already and are passed over without a word.
-    if (const auto decoded = decodedPage(text);
-        decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly)) {
+    if (!walkDecodedPage(text, pageAddress)) {
         return;
     }
     view_.setStatus(texts::kAnalysisDone);
+}
+
+bool ScanEngine::walkDecodedPage(std::string_view text, std::string_view pageAddress) {
+    const std::string marker = view_.markerText();
+    const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
+    // A piece ends after a line end, which only a marker that is one could reach over.
+    if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
+        const auto decoded = decodedPage(text, writtenOut);
+        return !decoded || walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly);
+    }
+    if (!utf8::isSingleCharacter(marker)) {
+        return true; // the walk finds nothing with this marker
+    }
+    EncodedPieceFinder finder(text, marker, writtenOut);
+    for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
+        if (stopHonoured()) {
+            return false;
+        }
+        finder.scan(slice, std::min(text.size(), slice + kCheckPointEvery));
+    }
+    for (const PagePiece& piece : finder.finish()) {
+        const auto decoded = decodedPage(text.substr(piece.begin, piece.end - piece.begin), writtenOut);
+        if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes) {

@@ -52,6 +52,12 @@ public:
     // the address list, each with the page it was found on.
     void scanPageForAddresses(std::string_view text, std::string_view pageAddress);
 
+    // How the addresses a page encodes are looked for: by decoding only the pieces of the page where
+    // something encoded may change what the walk finds (encoded_pieces.h), or by decoding a whole
+    // copy of the page, the plain way the pieces are checked against.
+    enum class DecodedWalk { EncodedPieces, WholeCopy };
+    void setDecodedWalk(DecodedWalk walk) { decodedWalk_ = walk; }
+
     // Sub-page mode: lists every distinct page the start page links to, resolved against where it
     // was served from (or its <base href>), then crawls them.
     void harvestLinks();
@@ -74,10 +80,13 @@ private:
     enum class WalkWrites { EveryCandidate, NewAddressesOnly };
     // The address walk over `text`, appending new addresses; false when it honoured a stop.
     bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes);
+    // The walk over the page as a visitor reads it, after the plain walk; false when it honoured a stop.
+    bool walkDecodedPage(std::string_view text, std::string_view pageAddress);
 
     ScanView& view_;
     PageFetch& fetch_;
     ScanContext ctx_;
+    DecodedWalk decodedWalk_ = DecodedWalk::EncodedPieces;
     mutable std::mutex runStateMutex_;
 };
 
