@@ -4,6 +4,7 @@
 #include "html_entities.h"
 #include "html_named_references.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -51,13 +52,15 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
             watch(c);
         }
     }
-    // The names worth decoding after an "&": those of a character that can put the marker in.
-    referenceStarts_.at('#') = true;
+    // The names worth decoding after an "&": those of a character that can put the marker in. A
+    // name is decoded as the longest that stands there, so a reference none of them begins cannot.
     for (const NamedReference& reference : htmlNamedReferences()) {
         const std::string_view characters = reference.characters;
         if (characters.find(marker_) != std::string_view::npos || characters.find('%') != std::string_view::npos ||
             (writtenOut_ && holdsAnyOf(characters, kWrittenOutCharacters))) {
-            referenceStarts_.at(static_cast<unsigned char>(reference.name.front())) = true;
+            // A closing bracket only matters after "at", which a page rarely writes before one.
+            const bool closingOnly = characters.find_first_not_of(kClosingBrackets) == std::string_view::npos;
+            creatingNames_.push_back({reference.name, closingOnly});
         }
     }
 }
@@ -65,18 +68,44 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
 void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     std::size_t at = from;
 #ifdef __SSE2__
+    // Each byte is tested against the watched ones, and a "-" or a closing bracket is only looked at
+    // when the byte four before it or the one before it can begin a Cloudflare word or end a
+    // written-out form: most of HTML's "-" and ">" are passed over without a call.
     constexpr std::size_t kStep = 16;
-    // Eight bytes always: the watched ones repeated fill what is left.
-    const auto lane = [this](std::size_t i) { return _mm_set1_epi8(watched_.at(i % watchedCount_)); };
-    const __m128i w0 = lane(0), w1 = lane(1), w2 = lane(2), w3 = lane(3);
-    const __m128i w4 = lane(4), w5 = lane(5), w6 = lane(6), w7 = lane(7);
+    const auto set = [](char c) { return _mm_set1_epi8(c); };
+    const __m128i marker = set(marker_.front()), ampersand = set('&'), percent = set('%'), dash = set('-');
+    const __m128i square = set(']'), round = set(')'), curly = set('}'), angle = set('>');
+    const __m128i d = set('d'), slash = set('/'), t = set('t'), bigT = set('T'), sign = set('@'), dot = set('.');
+    const __m128i space = set(' '), tab = set('\t');
+    const __m128i brackets = writtenOut_ ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+    // The first four bytes of the page, which the step below cannot look back from, one at a time.
+    at = std::max(from, kDashInCloudflareWords);
+    for (std::size_t i = from; i < at && i < to; ++i) {
+        if (std::memchr(watched_.data(), page_[i], watchedCount_) != nullptr) {
+            look(i);
+        }
+    }
     for (; at + kStep <= to; at += kStep) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(page_.data() + at));
+        const auto load = [this](std::size_t i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(page_.data() + i));
+        };
+        const __m128i bytes = load(at);
+        const __m128i before = load(at - 1);
+        const __m128i fourBefore = load(at - kDashInCloudflareWords);
+        const __m128i plain =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(bytes, ampersand)),
+                         _mm_cmpeq_epi8(bytes, percent));
+        const __m128i word =
+            _mm_and_si128(_mm_cmpeq_epi8(bytes, dash),
+                          _mm_or_si128(_mm_cmpeq_epi8(fourBefore, d), _mm_cmpeq_epi8(fourBefore, slash)));
+        const __m128i closing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, square), _mm_cmpeq_epi8(bytes, round)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(bytes, curly), _mm_cmpeq_epi8(bytes, angle)));
+        const __m128i formEnd =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, t), _mm_cmpeq_epi8(before, bigT)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(before, sign), _mm_cmpeq_epi8(before, dot))),
+                         _mm_or_si128(_mm_cmpeq_epi8(before, space), _mm_cmpeq_epi8(before, tab)));
         const __m128i hits =
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, w0), _mm_cmpeq_epi8(bytes, w1)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, w2), _mm_cmpeq_epi8(bytes, w3))),
-                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, w4), _mm_cmpeq_epi8(bytes, w5)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(bytes, w6), _mm_cmpeq_epi8(bytes, w7))));
+            _mm_or_si128(_mm_or_si128(plain, word), _mm_and_si128(brackets, _mm_and_si128(closing, formEnd)));
         for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
             look(at + static_cast<std::size_t>(__builtin_ctz(mask)));
         }
@@ -90,7 +119,7 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
 }
 
 void EncodedPieceFinder::look(std::size_t at) {
-    unsigned events = page_.compare(at, marker_.size(), marker_) == 0 ? kMarker : 0U;
+    unsigned events = page_[at] == marker_.front() && page_.substr(at).starts_with(marker_) ? kMarker : 0U;
     switch (page_[at]) {
     case '&':
         events |= referenceEvents(at);
@@ -119,7 +148,7 @@ unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
     if (at + 1 == page_.size() || !(page_[at + 1] == '#' || ascii::isAlphanumeric(page_[at + 1]))) {
         return 0; // no reference starts here
     }
-    if (!referenceStarts_.at(static_cast<unsigned char>(page_[at + 1]))) {
+    if (page_[at + 1] != '#' && !mayNameCreatingCharacter(at)) {
         return kChanging;
     }
     const auto reference = referenceAt(page_, at, ReferenceSite::Text);
@@ -132,6 +161,28 @@ unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
         (writtenOut_ &&
          (holdsAnyOf(characters, "aAtT \t") || (holdsAnyOf(characters, kClosingBrackets) && afterWrittenAt(at))));
     return creating ? kChanging | kCreating : kChanging;
+}
+
+bool EncodedPieceFinder::mayNameCreatingCharacter(std::size_t at) const {
+    const std::string_view rest = page_.substr(at + 1);
+    bool afterAtKnown = false;
+    bool afterAt = false;
+    for (const CreatingName& name : creatingNames_) {
+        if (!rest.starts_with(name.name)) {
+            continue;
+        }
+        if (!name.closingBracketOnly) {
+            return true;
+        }
+        if (!afterAtKnown) {
+            afterAt = afterWrittenAt(at);
+            afterAtKnown = true;
+        }
+        if (afterAt) {
+            return true;
+        }
+    }
+    return false;
 }
 
 unsigned EncodedPieceFinder::percentEvents(std::size_t at) const {

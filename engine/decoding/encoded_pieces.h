@@ -49,6 +49,7 @@ private:
 
     void look(std::size_t at);
     unsigned referenceEvents(std::size_t at) const;
+    bool mayNameCreatingCharacter(std::size_t at) const;
     unsigned percentEvents(std::size_t at) const;
     unsigned closingBracketEvents(std::size_t at) const;
     bool cloudflareWordAt(std::size_t dash) const;
@@ -63,7 +64,12 @@ private:
     bool writtenOut_;
     std::array<char, 8> watched_{}; // the bytes that can start an event
     std::size_t watchedCount_ = 0;
-    std::array<bool, 256> referenceStarts_{}; // what follows an "&" that may put the marker in
+    // The named references whose characters may put the marker in.
+    struct CreatingName {
+        std::string_view name;
+        bool closingBracketOnly = false; // a closing bracket, which only counts after "at"
+    };
+    std::vector<CreatingName> creatingNames_;
     bool open_ = false;
     PagePiece piece_;
     unsigned pieceEvents_ = 0;

@@ -4,6 +4,10 @@
 
 #include <cstddef>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lumeno {
 namespace {
 
@@ -25,6 +29,32 @@ char closingOf(char open) {
     default:
         return 0;
     }
+}
+
+// The first "[", "(", "{" or "<" at or after `from`, sixteen bytes a step where SSE2 is there.
+std::size_t findOpeningBracket(std::string_view text, std::size_t from) {
+#ifdef __SSE2__
+    constexpr std::size_t kStep = 16;
+    const __m128i square = _mm_set1_epi8('[');
+    const __m128i round = _mm_set1_epi8('(');
+    const __m128i curly = _mm_set1_epi8('{');
+    const __m128i angle = _mm_set1_epi8('<');
+    for (; from + kStep <= text.size(); from += kStep) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, square), _mm_cmpeq_epi8(bytes, round)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, curly), _mm_cmpeq_epi8(bytes, angle)))));
+        if (mask != 0) {
+            return from + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+    }
+#endif
+    for (; from < text.size(); ++from) {
+        if (closingOf(text[from]) != 0) {
+            return from;
+        }
+    }
+    return std::string_view::npos;
 }
 
 std::size_t skipBlanks(std::string_view text, std::size_t at) {
@@ -73,23 +103,23 @@ std::optional<Form> formAt(std::string_view text, std::size_t open) {
 std::optional<std::string> withWrittenOutAddressesDecoded(std::string_view text) {
     std::optional<std::string> decoded;
     std::size_t copiedTo = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // The blanks before a bracket belong to its form: "ana.lima [at] cs" reads "ana.lima@cs".
-        const std::size_t bracket = skipBlanks(text, at);
-        if (bracket == text.size()) {
-            break;
-        }
-        const auto form = formAt(text, bracket);
+    for (std::size_t open = findOpeningBracket(text, 0); open != std::string_view::npos;
+         open = findOpeningBracket(text, open + 1)) {
+        const auto form = formAt(text, open);
         if (!form) {
-            at = bracket + 1;
             continue;
+        }
+        // The blanks before a bracket belong to its form: "ana.lima [at] cs" reads "ana.lima@cs".
+        std::size_t start = open;
+        while (start > copiedTo && isBlank(text[start - 1])) {
+            --start;
         }
         if (!decoded) {
             decoded.emplace().reserve(text.size());
         }
-        decoded->append(text.substr(copiedTo, at - copiedTo)).push_back(form->character);
-        copiedTo = at = form->end;
+        decoded->append(text.substr(copiedTo, start - copiedTo)).push_back(form->character);
+        copiedTo = form->end;
+        open = copiedTo - 1;
     }
     if (decoded) {
         decoded->append(text.substr(copiedTo));
