@@ -63,6 +63,14 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
             creatingNames_.push_back({reference.name, closingOnly});
         }
     }
+    // The table is sorted, so the names of one first letter stand together.
+    for (std::size_t i = 0; i < creatingNames_.size(); ++i) {
+        auto& range = namesByFirstLetter_.at(static_cast<unsigned char>(creatingNames_[i].name.front()));
+        if (range.first == range.second) {
+            range.first = i;
+        }
+        range.second = i + 1;
+    }
 }
 
 void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
@@ -167,7 +175,9 @@ bool EncodedPieceFinder::mayNameCreatingCharacter(std::size_t at) const {
     const std::string_view rest = page_.substr(at + 1);
     bool afterAtKnown = false;
     bool afterAt = false;
-    for (const CreatingName& name : creatingNames_) {
+    const auto [first, last] = namesByFirstLetter_.at(static_cast<unsigned char>(rest.front()));
+    for (std::size_t i = first; i < last; ++i) {
+        const CreatingName& name = creatingNames_[i];
         if (!rest.starts_with(name.name)) {
             continue;
         }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumeno {
@@ -70,6 +71,7 @@ private:
         bool closingBracketOnly = false; // a closing bracket, which only counts after "at"
     };
     std::vector<CreatingName> creatingNames_;
+    std::array<std::pair<std::size_t, std::size_t>, 256> namesByFirstLetter_{}; // [first, last) of each
     bool open_ = false;
     PagePiece piece_;
     unsigned pieceEvents_ = 0;
