@@ -51,9 +51,12 @@ std::string address(std::uint64_t id, std::string_view marker) {
 
 // One block of a page: a paragraph, a list of links, a table, a script or a style sheet.
 std::string htmlBlock(std::mt19937& random) {
-    static constexpr std::array<std::string_view, 16> kWords{
-        "the ",   "page ",  "results ",   "of ",   "and ",    "for ",     "research ", "group ",
-        "&amp; ", "&nbsp;", "&lt;T&gt; ", "data ", "&copy; ", "contact ", "at ",       "x.y "};
+    // One word in ten a reference, as in the prose of real pages.
+    static constexpr std::array<std::string_view, 40> kWords{
+        "the ",   "page ", "results ", "of ",   "and ", "for ", "research ", "group ", "data ",      "contact ",
+        "at ",    "x.y ",  "a ",       "to ",   "in ",  "is ",  "with ",     "on ",    "this ",      "by ",
+        "paper ", "new ",  "from ",    "we ",   "our ", "are ", "as ",       "model ", "section ",   "see ",
+        "time ",  "it ",   "can ",     "more ", "use ", "or ",  "&amp; ",    "&nbsp;", "&lt;T&gt; ", "&copy; "};
     const auto words = [&](std::size_t count) {
         std::string text;
         for (std::size_t i = 0; i < count; ++i) {
