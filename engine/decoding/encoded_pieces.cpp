@@ -32,6 +32,10 @@ bool holdsAnyOf(std::string_view text, std::string_view characters) {
     return text.find_first_of(characters) != std::string_view::npos;
 }
 
+std::size_t pairIndex(char first, char second) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(first)) * 256 + static_cast<unsigned char>(second);
+}
+
 char hexDigitOf(unsigned value) {
     return "0123456789abcdef"[value & 0xFU];
 }
@@ -62,6 +66,12 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
             const bool closingOnly = characters.find_first_not_of(kClosingBrackets) == std::string_view::npos;
             creatingNames_.push_back({reference.name, closingOnly});
         }
+    }
+    for (unsigned second = 0; second < 256; ++second) {
+        creatingPairs_.set(pairIndex('#', static_cast<char>(second)));
+    }
+    for (const CreatingName& name : creatingNames_) {
+        creatingPairs_.set(pairIndex(name.name[0], name.name[1])); // every name has two bytes at least
     }
     // The table is sorted, so the names of one first letter stand together.
     for (std::size_t i = 0; i < creatingNames_.size(); ++i) {
@@ -112,6 +122,13 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, t), _mm_cmpeq_epi8(before, bigT)),
                                       _mm_or_si128(_mm_cmpeq_epi8(before, sign), _mm_cmpeq_epi8(before, dot))),
                          _mm_or_si128(_mm_cmpeq_epi8(before, space), _mm_cmpeq_epi8(before, tab)));
+        const __m128i others =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(bytes, percent)),
+                         _mm_or_si128(word, _mm_and_si128(brackets, _mm_and_si128(closing, formEnd))));
+        const auto ampersands = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersand)));
+        if (_mm_movemask_epi8(others) == 0 && takeOnlyChanging(at, ampersands)) {
+            continue;
+        }
         const __m128i hits =
             _mm_or_si128(_mm_or_si128(plain, word), _mm_and_si128(brackets, _mm_and_si128(closing, formEnd)));
         for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
@@ -124,6 +141,30 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             look(at);
         }
     }
+}
+
+// The "&"s of sixteen bytes with nothing else to look at, taken at once where that is the same as
+// one at a time: no piece is open over them, no marker waits for a change near it, and no reference
+// begins with two bytes that may put the marker in. Then the last one alone is remembered; false
+// when they must be looked at one by one.
+bool EncodedPieceFinder::takeOnlyChanging(std::size_t at, unsigned ampersands) {
+    if (ampersands == 0) {
+        return true;
+    }
+    if ((open_ && at < piece_.end) || lastMarker_ != kNone) {
+        return false;
+    }
+    bool creating = false;
+    for (unsigned mask = ampersands; mask != 0; mask &= mask - 1) {
+        const std::size_t amp = at + static_cast<std::size_t>(__builtin_ctz(mask));
+        creating |= amp + 2 < page_.size() && creatingPairs_.test(pairIndex(page_[amp + 1], page_[amp + 2]));
+    }
+    if (creating) {
+        return false;
+    }
+    // An "&" that starts no reference changes nothing, but counting it only decodes one piece more.
+    lastChanging_ = at + 31 - static_cast<std::size_t>(__builtin_clz(ampersands));
+    return true;
 }
 
 void EncodedPieceFinder::look(std::size_t at) {

@@ -3,6 +3,7 @@
 #include "decoded_page.h"
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ private:
     };
 
     void look(std::size_t at);
+    bool takeOnlyChanging(std::size_t at, unsigned ampersands);
     unsigned referenceEvents(std::size_t at) const;
     bool mayNameCreatingCharacter(std::size_t at) const;
     unsigned percentEvents(std::size_t at) const;
@@ -71,6 +73,7 @@ private:
         bool closingBracketOnly = false; // a closing bracket, which only counts after "at"
     };
     std::vector<CreatingName> creatingNames_;
+    std::bitset<256 * 256> creatingPairs_; // the first two bytes of those and of numeric references
     std::array<std::pair<std::size_t, std::size_t>, 256> namesByFirstLetter_{}; // [first, last) of each
     bool open_ = false;
     PagePiece piece_;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,51 +96,47 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
 
 void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pageAddress) {
     view_.setStatus(texts::kAnalysing);
-    if (!walkForAddresses(text, pageAddress, WalkWrites::EveryCandidate)) {
+    const std::string marker = view_.markerText();
+    const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
+    // The pieces worth decoding are looked for slice by slice along the plain walk, while each slice
+    // is still in the cache. A piece ends after a line end, which only a marker that is one could
+    // reach over.
+    std::optional<EncodedPieceFinder> finder;
+    if (decodedWalk_ == DecodedWalk::EncodedPieces && utf8::isSingleCharacter(marker) && marker != "\n") {
+        finder.emplace(text, marker, writtenOut);
+    }
+    if (!walkForAddresses(text, pageAddress, WalkWrites::EveryCandidate, finder ? &*finder : nullptr)) {
         return;
     }
     // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
     // already and are passed over without a word.
-    if (!walkDecodedPage(text, pageAddress)) {
-        return;
+    if (finder) {
+        for (const PagePiece& piece : finder->finish()) {
+            const auto decoded = decodedPage(text.substr(piece.begin, piece.end - piece.begin), writtenOut);
+            if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
+                return;
+            }
+        }
+    } else if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
+        const auto decoded = decodedPage(text, writtenOut);
+        if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
+            return;
+        }
     }
     view_.setStatus(texts::kAnalysisDone);
 }
 
-bool ScanEngine::walkDecodedPage(std::string_view text, std::string_view pageAddress) {
-    const std::string marker = view_.markerText();
-    const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
-    // A piece ends after a line end, which only a marker that is one could reach over.
-    if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
-        const auto decoded = decodedPage(text, writtenOut);
-        return !decoded || walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly);
-    }
-    if (!utf8::isSingleCharacter(marker)) {
-        return true; // the walk finds nothing with this marker
-    }
-    EncodedPieceFinder finder(text, marker, writtenOut);
-    for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
-        if (stopHonoured()) {
-            return false;
-        }
-        finder.scan(slice, std::min(text.size(), slice + kCheckPointEvery));
-    }
-    for (const PagePiece& piece : finder.finish()) {
-        const auto decoded = decodedPage(text.substr(piece.begin, piece.end - piece.begin), writtenOut);
-        if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes) {
+bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes,
+                                  EncodedPieceFinder* finder) {
     std::string counterLine; // one buffer for the counter texts of every candidate
     std::vector<WalkCandidate> candidates;
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
             return false;
+        }
+        if (finder != nullptr) {
+            finder->scan(slice, std::min(text.size(), slice + kCheckPointEvery));
         }
         const std::string marker = view_.markerText();
         if (!utf8::isSingleCharacter(marker)) {

@@ -9,6 +9,8 @@
 
 namespace lumeno {
 
+class EncodedPieceFinder;
+
 // Runs scan tasks against a view and a page fetch, one task at a time, and keeps what they find.
 //
 // The engine owns the run state (run_state.h) and changes it only under its lock, so that a stop
@@ -78,10 +80,10 @@ private:
     // What an address walk writes: the counter line after every candidate (and the duplicate line
     // of an address listed already), or only the lines of addresses new to the list.
     enum class WalkWrites { EveryCandidate, NewAddressesOnly };
-    // The address walk over `text`, appending new addresses; false when it honoured a stop.
-    bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes);
-    // The walk over the page as a visitor reads it, after the plain walk; false when it honoured a stop.
-    bool walkDecodedPage(std::string_view text, std::string_view pageAddress);
+    // The address walk over `text`, appending new addresses; false when it honoured a stop. A
+    // finder is shown every slice of the text as the walk reaches it.
+    bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes,
+                          EncodedPieceFinder* finder);
 
     ScanView& view_;
     PageFetch& fetch_;
