@@ -103,16 +103,30 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             look(i);
         }
     }
-    for (; at + kStep <= to; at += kStep) {
-        const auto load = [this](std::size_t i) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(page_.data() + i));
-        };
+    const auto load = [this](std::size_t i) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(page_.data() + i));
+    };
+    // A longer marker is told by its first and last byte at once: its first byte also starts every
+    // full-width comma of a Chinese page.
+    const std::size_t markerLast = marker_.size() - 1;
+    const __m128i markerEnd = set(marker_.back());
+    const __m128i closingRound = set(')'), closingSquareOrCurly = set('}'), caseBit = set(0x20);
+    for (; at + kStep <= to && at + kStep + markerLast <= page_.size(); at += kStep) {
         const __m128i bytes = load(at);
+        // Most blocks of text hold none of the watched bytes: a few comparisons pass them over.
+        const __m128i anyWatched = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(bytes, ampersand)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, percent), _mm_cmpeq_epi8(bytes, dash))),
+            _mm_and_si128(brackets,
+                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, angle), _mm_cmpeq_epi8(bytes, closingRound)),
+                                       _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), closingSquareOrCurly))));
+        if (_mm_movemask_epi8(anyWatched) == 0) {
+            continue;
+        }
         const __m128i before = load(at - 1);
         const __m128i fourBefore = load(at - kDashInCloudflareWords);
-        const __m128i plain =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(bytes, ampersand)),
-                         _mm_cmpeq_epi8(bytes, percent));
+        const __m128i markers =
+            _mm_and_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(load(at + markerLast), markerEnd));
         const __m128i word =
             _mm_and_si128(_mm_cmpeq_epi8(bytes, dash),
                           _mm_or_si128(_mm_cmpeq_epi8(fourBefore, d), _mm_cmpeq_epi8(fourBefore, slash)));
@@ -123,15 +137,15 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
                                       _mm_or_si128(_mm_cmpeq_epi8(before, sign), _mm_cmpeq_epi8(before, dot))),
                          _mm_or_si128(_mm_cmpeq_epi8(before, space), _mm_cmpeq_epi8(before, tab)));
         const __m128i others =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(bytes, percent)),
+            _mm_or_si128(_mm_or_si128(markers, _mm_cmpeq_epi8(bytes, percent)),
                          _mm_or_si128(word, _mm_and_si128(brackets, _mm_and_si128(closing, formEnd))));
-        const auto ampersands = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, ampersand)));
-        if (_mm_movemask_epi8(others) == 0 && takeOnlyChanging(at, ampersands)) {
+        const __m128i ampersands = _mm_cmpeq_epi8(bytes, ampersand);
+        if (_mm_movemask_epi8(others) == 0 &&
+            takeOnlyChanging(at, static_cast<unsigned>(_mm_movemask_epi8(ampersands)))) {
             continue;
         }
-        const __m128i hits =
-            _mm_or_si128(_mm_or_si128(plain, word), _mm_and_si128(brackets, _mm_and_si128(closing, formEnd)));
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(others, ampersands))); mask != 0;
+             mask &= mask - 1) {
             look(at + static_cast<std::size_t>(__builtin_ctz(mask)));
         }
     }
