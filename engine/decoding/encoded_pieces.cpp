@@ -28,8 +28,8 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-bool holdsAnyOf(std::string_view text, std::string_view characters) {
-    return text.find_first_of(characters) != std::string_view::npos;
+bool holdsAnyOf(std::string_view text, std::string_view wanted) {
+    return text.find_first_of(wanted) != std::string_view::npos;
 }
 
 std::size_t pairIndex(char first, char second) {
@@ -91,10 +91,22 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     // written-out form: most of HTML's "-" and ">" are passed over without a call.
     constexpr std::size_t kStep = 16;
     const auto set = [](char c) { return _mm_set1_epi8(c); };
-    const __m128i marker = set(marker_.front()), ampersand = set('&'), percent = set('%'), dash = set('-');
-    const __m128i square = set(']'), round = set(')'), curly = set('}'), angle = set('>');
-    const __m128i d = set('d'), slash = set('/'), t = set('t'), bigT = set('T'), sign = set('@'), dot = set('.');
-    const __m128i space = set(' '), tab = set('\t');
+    const __m128i marker = set(marker_.front());
+    const __m128i ampersand = set('&');
+    const __m128i percent = set('%');
+    const __m128i dash = set('-');
+    const __m128i square = set(']');
+    const __m128i round = set(')');
+    const __m128i curly = set('}');
+    const __m128i angle = set('>');
+    const __m128i d = set('d');
+    const __m128i slash = set('/');
+    const __m128i t = set('t');
+    const __m128i bigT = set('T');
+    const __m128i sign = set('@');
+    const __m128i dot = set('.');
+    const __m128i space = set(' ');
+    const __m128i tab = set('\t');
     const __m128i brackets = writtenOut_ ? _mm_set1_epi8(-1) : _mm_setzero_si128();
     // The first four bytes of the page, which the step below cannot look back from, one at a time.
     at = std::max(from, kDashInCloudflareWords);
@@ -110,7 +122,8 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     // full-width comma of a Chinese page.
     const std::size_t markerLast = marker_.size() - 1;
     const __m128i markerEnd = set(marker_.back());
-    const __m128i closingRound = set(')'), closingSquareOrCurly = set('}'), caseBit = set(0x20);
+    const __m128i closingSquareOrCurly = set('}');
+    const __m128i caseBit = set(0x20);
     for (; at + kStep <= to && at + kStep + markerLast <= page_.size(); at += kStep) {
         const __m128i bytes = load(at);
         // Most blocks of text hold none of the watched bytes: a few comparisons pass them over.
@@ -118,7 +131,7 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(bytes, ampersand)),
                          _mm_or_si128(_mm_cmpeq_epi8(bytes, percent), _mm_cmpeq_epi8(bytes, dash))),
             _mm_and_si128(brackets,
-                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, angle), _mm_cmpeq_epi8(bytes, closingRound)),
+                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, angle), _mm_cmpeq_epi8(bytes, round)),
                                        _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), closingSquareOrCurly))));
         if (_mm_movemask_epi8(anyWatched) == 0) {
             continue;

@@ -73,7 +73,7 @@ private:
         bool closingBracketOnly = false; // a closing bracket, which only counts after "at"
     };
     std::vector<CreatingName> creatingNames_;
-    std::bitset<256 * 256> creatingPairs_; // the first two bytes of those and of numeric references
+    std::bitset<std::size_t{256} * 256> creatingPairs_; // the first two bytes of those and of numeric references
     std::array<std::pair<std::size_t, std::size_t>, 256> namesByFirstLetter_{}; // [first, last) of each
     bool open_ = false;
     PagePiece piece_;
