@@ -153,6 +153,14 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             _mm_or_si128(_mm_or_si128(markers, _mm_cmpeq_epi8(bytes, percent)),
                          _mm_or_si128(word, _mm_and_si128(brackets, _mm_and_si128(closing, formEnd))));
         const __m128i ampersands = _mm_cmpeq_epi8(bytes, ampersand);
+        // Markers alone, with no change waiting for them and no piece open: the last one is all
+        // that is remembered of them.
+        const auto markerMask = static_cast<unsigned>(_mm_movemask_epi8(markers));
+        if (markerMask != 0 && markerMask == static_cast<unsigned>(_mm_movemask_epi8(others)) &&
+            _mm_movemask_epi8(ampersands) == 0 && lastChanging_ == kNone && !(open_ && at < piece_.end)) {
+            lastMarker_ = at + 31 - static_cast<std::size_t>(__builtin_clz(markerMask));
+            continue;
+        }
         if (_mm_movemask_epi8(others) == 0 &&
             takeOnlyChanging(at, static_cast<unsigned>(_mm_movemask_epi8(ampersands)))) {
             continue;
