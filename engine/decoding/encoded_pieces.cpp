@@ -123,23 +123,46 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     const std::size_t markerLast = marker_.size() - 1;
     const __m128i markerEnd = set(marker_.back());
     const __m128i closingSquareOrCurly = set('}');
-    const __m128i caseBit = set(0x20);
-    for (; at + kStep <= to && at + kStep + markerLast <= page_.size(); at += kStep) {
+    const __m128i lowerCase = set(0x20);
+    const __m128i lowerBackquote = set('`'); // '@' in lower case
+    const __m128i lowerTab = set(')');       // a tab in lower case, as a ')' is
+    const __m128i c = set('c');
+    for (; at + kStep <= to && at + kStep + markerLast <= page_.size() && at + kStep < page_.size(); at += kStep) {
         const __m128i bytes = load(at);
-        // Most blocks of text hold none of the watched bytes: a few comparisons pass them over.
-        const __m128i anyWatched = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(bytes, ampersand)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, percent), _mm_cmpeq_epi8(bytes, dash))),
-            _mm_and_si128(brackets,
-                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, angle), _mm_cmpeq_epi8(bytes, round)),
-                                       _mm_cmpeq_epi8(_mm_or_si128(bytes, caseBit), closingSquareOrCurly))));
-        if (_mm_movemask_epi8(anyWatched) == 0) {
-            continue;
+        // Most blocks of text and HTML hold nothing to look at: a few comparisons pass them over.
+        // They let through a little more than what the look below takes: a "-" before a "c", as
+        // both Cloudflare words write it (HTML's and prose's other dashes are passed over), and a
+        // closing bracket after a byte that ends "at", the marker, a full stop or a blank (bytes
+        // compared in lower case, so that a few other bytes pass too, where that saves a step).
+        const __m128i markers =
+            _mm_and_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(load(at + markerLast), markerEnd));
+        const __m128i lowered = _mm_or_si128(bytes, lowerCase);
+        const __m128i loweredBefore = _mm_or_si128(load(at - 1), lowerCase);
+        const __m128i closingOrTab =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lowered, angle), _mm_cmpeq_epi8(lowered, lowerTab)),
+                         _mm_cmpeq_epi8(lowered, closingSquareOrCurly));
+        const __m128i afterFormEnd = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(loweredBefore, t), _mm_cmpeq_epi8(loweredBefore, lowerBackquote)),
+                         _mm_or_si128(_mm_cmpeq_epi8(loweredBefore, dot), _mm_cmpeq_epi8(loweredBefore, space))),
+            _mm_cmpeq_epi8(loweredBefore, lowerTab));
+        const __m128i rest =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), _mm_cmpeq_epi8(bytes, percent)),
+                         _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(bytes, dash), _mm_cmpeq_epi8(load(at + 1), c)),
+                                      _mm_and_si128(brackets, _mm_and_si128(closingOrTab, afterFormEnd))));
+        const auto markerMask = static_cast<unsigned>(_mm_movemask_epi8(markers));
+        if (_mm_movemask_epi8(rest) == 0) {
+            // Markers alone, with no change waiting for them and no piece open: the last one is all
+            // that is remembered of them.
+            if (markerMask == 0) {
+                continue;
+            }
+            if (lastChanging_ == kNone && !(open_ && at < piece_.end)) {
+                lastMarker_ = at + 31 - static_cast<std::size_t>(__builtin_clz(markerMask));
+                continue;
+            }
         }
         const __m128i before = load(at - 1);
         const __m128i fourBefore = load(at - kDashInCloudflareWords);
-        const __m128i markers =
-            _mm_and_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(load(at + markerLast), markerEnd));
         const __m128i word =
             _mm_and_si128(_mm_cmpeq_epi8(bytes, dash),
                           _mm_or_si128(_mm_cmpeq_epi8(fourBefore, d), _mm_cmpeq_epi8(fourBefore, slash)));
@@ -153,14 +176,6 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             _mm_or_si128(_mm_or_si128(markers, _mm_cmpeq_epi8(bytes, percent)),
                          _mm_or_si128(word, _mm_and_si128(brackets, _mm_and_si128(closing, formEnd))));
         const __m128i ampersands = _mm_cmpeq_epi8(bytes, ampersand);
-        // Markers alone, with no change waiting for them and no piece open: the last one is all
-        // that is remembered of them.
-        const auto markerMask = static_cast<unsigned>(_mm_movemask_epi8(markers));
-        if (markerMask != 0 && markerMask == static_cast<unsigned>(_mm_movemask_epi8(others)) &&
-            _mm_movemask_epi8(ampersands) == 0 && lastChanging_ == kNone && !(open_ && at < piece_.end)) {
-            lastMarker_ = at + 31 - static_cast<std::size_t>(__builtin_clz(markerMask));
-            continue;
-        }
         if (_mm_movemask_epi8(others) == 0 &&
             takeOnlyChanging(at, static_cast<unsigned>(_mm_movemask_epi8(ampersands)))) {
             continue;
