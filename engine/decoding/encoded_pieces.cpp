@@ -45,7 +45,8 @@ char hexDigitOf(unsigned value) {
 EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view marker, WrittenOutAddresses writtenOut)
     : page_(page)
     , marker_(marker)
-    , writtenOut_(writtenOut == WrittenOutAddresses::Decoded) {
+    , writtenOut_(writtenOut == WrittenOutAddresses::Decoded)
+    , quiet_(page, marker, writtenOut_) {
     const auto watch = [this](char c) { watched_.at(watchedCount_++) = c; };
     watch(marker_.front());
     watch('&');
@@ -86,9 +87,9 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
 void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     std::size_t at = from;
 #ifdef __SSE2__
-    // Each byte is tested against the watched ones, and a "-" or a closing bracket is only looked at
-    // when the byte four before it or the one before it can begin a Cloudflare word or end a
-    // written-out form: most of HTML's "-" and ">" are passed over without a call.
+    // The blocks quiet_blocks.h lets through are tested byte by byte against the watched ones, and a
+    // "-" or a closing bracket is only looked at when the byte four before it or the one before it
+    // can begin a Cloudflare word or end a written-out form.
     constexpr std::size_t kStep = 16;
     const auto set = [](char c) { return _mm_set1_epi8(c); };
     const __m128i marker = set(marker_.front());
@@ -122,45 +123,12 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     // full-width comma of a Chinese page.
     const std::size_t markerLast = marker_.size() - 1;
     const __m128i markerEnd = set(marker_.back());
-    const __m128i closingSquareOrCurly = set('}');
-    const __m128i lowerCase = set(0x20);
-    const __m128i lowerBackquote = set('`'); // '@' in lower case
-    const __m128i lowerTab = set(')');       // a tab in lower case, as a ')' is
-    const __m128i c = set('c');
-    for (; at + kStep <= to && at + kStep + markerLast <= page_.size() && at + kStep < page_.size(); at += kStep) {
+    // Most blocks of text and HTML hold nothing to look at: they are passed over first, many bytes
+    // a step, and the rest tested here as they always were.
+    for (at = quiet_.nextBusy(at, to); quiet_.fits(at, to); at = quiet_.nextBusy(at + kStep, to)) {
         const __m128i bytes = load(at);
-        // Most blocks of text and HTML hold nothing to look at: a few comparisons pass them over.
-        // They let through a little more than what the look below takes: a "-" before a "c", as
-        // both Cloudflare words write it (HTML's and prose's other dashes are passed over), and a
-        // closing bracket after a byte that ends "at", the marker, a full stop or a blank (bytes
-        // compared in lower case, so that a few other bytes pass too, where that saves a step).
         const __m128i markers =
             _mm_and_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(load(at + markerLast), markerEnd));
-        const __m128i lowered = _mm_or_si128(bytes, lowerCase);
-        const __m128i loweredBefore = _mm_or_si128(load(at - 1), lowerCase);
-        const __m128i closingOrTab =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(lowered, angle), _mm_cmpeq_epi8(lowered, lowerTab)),
-                         _mm_cmpeq_epi8(lowered, closingSquareOrCurly));
-        const __m128i afterFormEnd = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(loweredBefore, t), _mm_cmpeq_epi8(loweredBefore, lowerBackquote)),
-                         _mm_or_si128(_mm_cmpeq_epi8(loweredBefore, dot), _mm_cmpeq_epi8(loweredBefore, space))),
-            _mm_cmpeq_epi8(loweredBefore, lowerTab));
-        const __m128i rest =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), _mm_cmpeq_epi8(bytes, percent)),
-                         _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(bytes, dash), _mm_cmpeq_epi8(load(at + 1), c)),
-                                      _mm_and_si128(brackets, _mm_and_si128(closingOrTab, afterFormEnd))));
-        const auto markerMask = static_cast<unsigned>(_mm_movemask_epi8(markers));
-        if (_mm_movemask_epi8(rest) == 0) {
-            // Markers alone, with no change waiting for them and no piece open: the last one is all
-            // that is remembered of them.
-            if (markerMask == 0) {
-                continue;
-            }
-            if (lastChanging_ == kNone && !(open_ && at < piece_.end)) {
-                lastMarker_ = at + 31 - static_cast<std::size_t>(__builtin_clz(markerMask));
-                continue;
-            }
-        }
         const __m128i before = load(at - 1);
         const __m128i fourBefore = load(at - kDashInCloudflareWords);
         const __m128i word =
@@ -176,6 +144,14 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             _mm_or_si128(_mm_or_si128(markers, _mm_cmpeq_epi8(bytes, percent)),
                          _mm_or_si128(word, _mm_and_si128(brackets, _mm_and_si128(closing, formEnd))));
         const __m128i ampersands = _mm_cmpeq_epi8(bytes, ampersand);
+        // Markers alone, with no change waiting for them and no piece open: the last one is all
+        // that is remembered of them.
+        const auto markerMask = static_cast<unsigned>(_mm_movemask_epi8(markers));
+        if (markerMask != 0 && markerMask == static_cast<unsigned>(_mm_movemask_epi8(others)) &&
+            _mm_movemask_epi8(ampersands) == 0 && lastChanging_ == kNone && !(open_ && at < piece_.end)) {
+            lastMarker_ = at + 31 - static_cast<std::size_t>(__builtin_clz(markerMask));
+            continue;
+        }
         if (_mm_movemask_epi8(others) == 0 &&
             takeOnlyChanging(at, static_cast<unsigned>(_mm_movemask_epi8(ampersands)))) {
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decoded_page.h"
+#include "quiet_blocks.h"
 
 #include <array>
 #include <bitset>
@@ -65,6 +66,7 @@ private:
     std::string_view page_;
     std::string marker_;
     bool writtenOut_;
+    QuietBlocks quiet_;
     std::array<char, 8> watched_{}; // the bytes that can start an event
     std::size_t watchedCount_ = 0;
     // The named references whose characters may put the marker in.
