@@ -1,7 +1,8 @@
 // Runs the address walk over a file (UTF-8) and reports its speed, or with --list the addresses
-// it finds, one per line, in list order.
+// it finds, one per line, in list order. --whole-copy walks a whole decoded copy of the page for
+// its encoded addresses instead of its decoded pieces, as the program did before.
 //
-//   extract [--list] [--marker M] FILE
+//   extract [--list] [--whole-copy] [--marker M] FILE
 
 #include "mapped_file.h"
 #include "offline.h"
@@ -17,7 +18,7 @@
 namespace {
 
 int usage() {
-    std::cerr << "usage: extract [--list] [--marker M] FILE\n";
+    std::cerr << "usage: extract [--list] [--whole-copy] [--marker M] FILE\n";
     return 2;
 }
 
@@ -25,12 +26,15 @@ int usage() {
 
 int main(int argc, char** argv) {
     bool list = false;
+    bool wholeCopy = false;
     std::string marker = "@";
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--list") {
             list = true;
+        } else if (arg == "--whole-copy") {
+            wholeCopy = true;
         } else if (arg == "--marker" && i + 1 < argc) {
             marker = argv[++i];
         } else if (path.empty() && !arg.starts_with("--")) {
@@ -53,6 +57,9 @@ int main(int argc, char** argv) {
     view.marker = marker;
     lumeno::bench::NoFetch fetch;
     lumeno::ScanEngine engine(view, fetch);
+    if (wholeCopy) {
+        engine.setDecodedWalk(lumeno::ScanEngine::DecodedWalk::WholeCopy);
+    }
 
     const auto start = std::chrono::steady_clock::now();
     engine.scanPageForAddresses(page, path);

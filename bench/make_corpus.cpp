@@ -1,11 +1,14 @@
 // Writes a deterministic test page of a given size for the extraction benchmarks.
 //
-//   make_corpus sparse|dense|chinese MEGABYTES FILE
+//   make_corpus sparse|dense|chinese|html MEGABYTES FILE
 //
 // sparse: English-like text with one address per 2 KB; dense: one address per 100 bytes;
 // chinese: UTF-8 Chinese text with an address written with the full-width "＠" per 2 KB.
 // Every address appears twice in a row, as on real pages where a mailto: link shows its own
 // address, so the walk meets as many duplicates as new addresses.
+// html: pages as sites write them: tags, attributes, links with query strings, character
+// references, inline script and style, and every 4 KB an address in one of the forms sites hide
+// them in (references, Cloudflare's values, escaped mailto: links, written out for people).
 
 #include <array>
 #include <cstdint>
@@ -46,14 +49,124 @@ std::string address(std::uint64_t id, std::string_view marker) {
            std::to_string(id % 1000) + ".example.com ";
 }
 
+// One block of a page: a paragraph, a list of links, a table, a script or a style sheet.
+std::string htmlBlock(std::mt19937& random) {
+    // One word in ten a reference, as in the prose of real pages.
+    static constexpr std::array<std::string_view, 40> kWords{
+        "the ",   "page ", "results ", "of ",   "and ", "for ", "research ", "group ", "data ",      "contact ",
+        "at ",    "x.y ",  "a ",       "to ",   "in ",  "is ",  "with ",     "on ",    "this ",      "by ",
+        "paper ", "new ",  "from ",    "we ",   "our ", "are ", "as ",       "model ", "section ",   "see ",
+        "time ",  "it ",   "can ",     "more ", "use ", "or ",  "&amp; ",    "&nbsp;", "&lt;T&gt; ", "&copy; "};
+    const auto words = [&](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) {
+            text += kWords.at(random() % kWords.size());
+        }
+        return text;
+    };
+    const unsigned id = random() % 100000;
+    switch (random() % 6) {
+    case 0:
+        return "<p class=\"text-body\">" + words(30) + "</p>\n";
+    case 1:
+        return "<ul class=\"nav-list\">\n  <li><a href=\"/search?q=item" + std::to_string(id) +
+               "&amp;lang=en&sort=asc&page=2\" title=\"Item " + std::to_string(id) + "\">" + words(3) +
+               "</a></li>\n  <li><a href=\"https://example.org/docs/" + std::to_string(id) + ".html#section-2\">" +
+               words(4) + "</a></li>\n</ul>\n";
+    case 2:
+        return "<table class=\"data\"><tr><th>Name</th><th>Size</th></tr><tr><td>" + words(2) + "</td><td>" +
+               std::to_string(id) + "&nbsp;KB</td></tr></table>\n";
+    case 3:
+        return "<script>\n  if (window.q && q.length > 0) { var r = q.indexOf(\"=\") % 4; load(\"/api?id=" +
+               std::to_string(id) + "&x=1\"); }\n</script>\n";
+    case 4:
+        return "<style>\n  .card > .title { width: 100%; margin: 0 auto; } a[href^=\"/\"] { color: #" +
+               std::to_string(id % 900 + 100) + "; }\n</style>\n";
+    default:
+        return "<div id=\"d" + std::to_string(id) + "\" data-kind=\"note\"><span>" + words(12) + "</span>&mdash;<em>" +
+               words(4) + "</em></div>\n";
+    }
+}
+
+// Cloudflare's form of `text`, with the key 0x5A.
+std::string cloudflareValue(std::string_view text) {
+    static constexpr std::string_view kHex = "0123456789abcdef";
+    constexpr unsigned kKey = 0x5A;
+    std::string hex = "5a";
+    for (const char c : text) {
+        const unsigned byte = static_cast<unsigned char>(c) ^ kKey;
+        hex += kHex.at(byte >> 4U);
+        hex += kHex.at(byte & 0xFU);
+    }
+    return hex;
+}
+
+// The address numbered `id` in one of the forms pages write addresses in.
+std::string htmlAddress(std::uint64_t id) {
+    const std::string user = "user" + std::to_string(id);
+    const std::string domain = "mail" + std::to_string(id % 1000) + ".example.com";
+    switch (id % 10) {
+    case 0:
+        return "<a href=\"mailto:" + user + "@" + domain + "\">" + user + "@" + domain + "</a>";
+    case 1:
+        return "<span>" + user + "&#64;" + domain + "</span>";
+    case 2:
+        return user + "&commat;" + domain;
+    case 3:
+        return "<span class=\"__cf_email__\" data-cfemail=\"" + cloudflareValue(user + "@" + domain) +
+               "\">[email&#160;protected]</span>";
+    case 4:
+        return "<a href=\"/cdn-cgi/l/email-protection#" + cloudflareValue(user + "@" + domain) + "\">mail</a>";
+    case 5:
+        return "<a href=\"mailto:" + user + "%40" + domain + "?subject=Hello%20there\">write</a>";
+    case 6:
+        return user + " [at] " + domain;
+    case 7:
+        return user + " &lt;at&gt; mail" + std::to_string(id % 1000) + " [dot] example [dot] com";
+    case 8:
+        return "<a href=\"MAILTO:" + user + "%40" + domain + "\">" + user + "(at)" + domain + "</a>";
+    default:
+        return user + "@" + domain;
+    }
+}
+
+int writeHtml(std::size_t total, const char* path) {
+    std::mt19937 random(20261217);
+    std::ofstream out(path, std::ios::binary);
+    constexpr std::size_t kAddressEvery = 4096;
+    std::string text = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Staff &amp; contact</title>"
+                       "</head>\n<body>\n";
+    std::size_t written = 0;
+    std::size_t nextAddress = kAddressEvery;
+    for (std::uint64_t id = 0; written + text.size() < total;) {
+        text += htmlBlock(random);
+        if (written + text.size() >= nextAddress) {
+            text += "<p>Contact: " + htmlAddress(id++) + "</p>\n";
+            nextAddress += kAddressEvery;
+        }
+        if (text.size() > 65536) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            written += text.size();
+            text.clear();
+        }
+    }
+    text.resize(total - written, '\n');
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return out ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: make_corpus sparse|dense|chinese MEGABYTES FILE\n";
+        std::cerr << "usage: make_corpus sparse|dense|chinese|html MEGABYTES FILE\n";
         return 2;
     }
     const std::string_view name = argv[1];
+    const std::size_t total = std::stoull(argv[2]) * 1000 * 1000;
+    if (name == "html") {
+        return writeHtml(total, argv[3]);
+    }
     Kind kind{};
     if (name == "sparse") {
         kind = {2048, "@", false};
@@ -65,7 +178,6 @@ int main(int argc, char** argv) {
         std::cerr << "make_corpus: unknown kind " << name << '\n';
         return 2;
     }
-    const std::size_t total = std::stoull(argv[2]) * 1000 * 1000;
     std::mt19937 random(20261216);
     std::ofstream out(argv[3], std::ios::binary);
     std::size_t written = 0;

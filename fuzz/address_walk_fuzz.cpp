@@ -1,6 +1,7 @@
 // Fuzzes the e-mail address walk: any page, any marker. Every listed address must be made of the
 // characters the walk grows, hold the marker once where it was found, stand in the page or in the
-// page as a visitor reads it, and be listed once.
+// page as a visitor reads it, and be listed once; and the walk over the decoded pieces must write
+// exactly what the walk over a whole decoded copy writes.
 
 #include "decoded_page.h"
 #include "fuzz_input.h"
@@ -9,6 +10,8 @@
 #include "trace_view.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,19 @@ bool grownOnlyFromAddressCharacters(std::string_view mail, std::string_view mark
     return true;
 }
 
+// Every write of a scan of `page`, one line each.
+std::vector<std::string> writesOfScan(std::string_view page, const std::string& marker,
+                                      lumeno::ScanEngine::DecodedWalk walk) {
+    std::vector<std::string> writes;
+    lumeno::TraceView view([&writes](std::string_view line) { writes.emplace_back(line); });
+    view.marker = marker;
+    NoFetch fetch;
+    lumeno::ScanEngine engine(view, fetch);
+    engine.setDecodedWalk(walk);
+    engine.scanPageForAddresses(page, "http://fuzz/");
+    return writes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,8 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoFetch fetch;
     lumeno::ScanEngine engine(view, fetch);
     engine.scanPageForAddresses(page, "http://fuzz/");
+    if (writesOfScan(page, view.marker, lumeno::ScanEngine::DecodedWalk::EncodedPieces) !=
+        writesOfScan(page, view.marker, lumeno::ScanEngine::DecodedWalk::WholeCopy)) {
+        std::abort();
+    }
 
-    const auto decoded = lumeno::decodedPage(page);
+    const auto decoded = lumeno::decodedPage(page, view.marker == "@" ? lumeno::WrittenOutAddresses::Decoded
+                                                                      : lumeno::WrittenOutAddresses::Kept);
     lumeno::IndexedList seen;
     for (std::size_t i = 0; i < view.mails.size(); ++i) {
         const std::string_view mail = view.mails.at(i);

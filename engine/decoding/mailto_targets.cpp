@@ -10,6 +10,18 @@ namespace {
 
 constexpr std::string_view kScheme = "mailto:";
 
+// The first "mailto:" at or after `from`, in any letter case as URL schemes are.
+std::size_t findScheme(std::string_view page, std::size_t from) {
+    constexpr std::size_t kColon = kScheme.size() - 1;
+    for (std::size_t colon = page.find(':', from + kColon); colon != std::string_view::npos;
+         colon = page.find(':', colon + 1)) {
+        if (ascii::equalsIgnoringCase(page.substr(colon - kColon, kColon), kScheme.substr(0, kColon))) {
+            return colon - kColon;
+        }
+    }
+    return std::string_view::npos;
+}
+
 bool endsTarget(char c) {
     return c == '"' || c == '\'' || c == '>' || c == '?' || ascii::isSpace(c);
 }
@@ -37,7 +49,7 @@ std::string percentDecoded(std::string_view target) {
 std::optional<std::string> withMailtoTargetsDecoded(std::string_view page) {
     std::optional<std::string> decoded;
     std::size_t copiedTo = 0;
-    for (std::size_t at = page.find(kScheme); at != std::string_view::npos; at = page.find(kScheme, at)) {
+    for (std::size_t at = findScheme(page, 0); at != std::string_view::npos; at = findScheme(page, at)) {
         const std::size_t begin = at + kScheme.size();
         std::size_t end = begin;
         while (end < page.size() && !endsTarget(page[end])) {

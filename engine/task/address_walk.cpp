@@ -8,10 +8,12 @@
 // check point, one per slice of the text; a marker typed by the user thus takes effect at most one
 // slice later, which no user can tell from the walk having been that much further along.
 //
-// A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads it.
+// A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads
+// it: only the pieces of it where something encoded may change what the walk finds.
 
 #include "address_chars.h"
 #include "decoded_page.h"
+#include "encoded_pieces.h"
 #include "marker_search.h"
 #include "scan_engine.h"
 #include "scan_texts.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,25 +96,47 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
 
 void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pageAddress) {
     view_.setStatus(texts::kAnalysing);
-    if (!walkForAddresses(text, pageAddress, WalkWrites::EveryCandidate)) {
+    const std::string marker = view_.markerText();
+    const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
+    // The pieces worth decoding are looked for slice by slice along the plain walk, while each slice
+    // is still in the cache. A piece ends after a line end, which only a marker that is one could
+    // reach over.
+    std::optional<EncodedPieceFinder> finder;
+    if (decodedWalk_ == DecodedWalk::EncodedPieces && utf8::isSingleCharacter(marker) && marker != "\n") {
+        finder.emplace(text, marker, writtenOut);
+    }
+    if (!walkForAddresses(text, pageAddress, WalkWrites::EveryCandidate, finder ? &*finder : nullptr)) {
         return;
     }
     // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
     // already and are passed over without a word.
-    if (const auto decoded = decodedPage(text);
-        decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly)) {
-        return;
+    if (finder) {
+        for (const PagePiece& piece : finder->finish()) {
+            const auto decoded = decodedPage(text.substr(piece.begin, piece.end - piece.begin), writtenOut);
+            if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
+                return;
+            }
+        }
+    } else if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
+        const auto decoded = decodedPage(text, writtenOut);
+        if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
+            return;
+        }
     }
     view_.setStatus(texts::kAnalysisDone);
 }
 
-bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes) {
+bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes,
+                                  EncodedPieceFinder* finder) {
     std::string counterLine; // one buffer for the counter texts of every candidate
     std::vector<WalkCandidate> candidates;
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
             return false;
+        }
+        if (finder != nullptr) {
+            finder->scan(slice, std::min(text.size(), slice + kCheckPointEvery));
         }
         const std::string marker = view_.markerText();
         if (!utf8::isSingleCharacter(marker)) {

@@ -13,6 +13,8 @@
 
 namespace lumeno {
 
+class EncodedPieceFinder;
+
 // Runs scan tasks against a view and a page fetch, one task at a time, and keeps what they find.
 //
 // The engine owns the run state (run_state.h) and changes it only under its lock, so that a stop
@@ -59,6 +61,12 @@ public:
     // the address list, each with the page it was found on.
     void scanPageForAddresses(std::string_view text, std::string_view pageAddress);
 
+    // How the addresses a page encodes are looked for: by decoding only the pieces of the page where
+    // something encoded may change what the walk finds (encoded_pieces.h), or by decoding a whole
+    // copy of the page, the plain way the pieces are checked against.
+    enum class DecodedWalk { EncodedPieces, WholeCopy };
+    void setDecodedWalk(DecodedWalk walk) { decodedWalk_ = walk; }
+
     // Sub-page mode: lists every distinct page the start page links to, resolved against where it
     // was served from (or its <base href>), then crawls them.
     void harvestLinks();
@@ -91,6 +99,10 @@ private:
     // The links of a crawled page at `level`, served from `servedFrom`, that the crawl follows: those
     // on the start page's host, new to the list. False when it honoured a stop.
     bool listDeeperLinks(std::string_view text, const std::string& servedFrom, int level);
+    // The address walk over `text`, appending new addresses; false when it honoured a stop. A
+    // finder is shown every slice of the text as the walk reaches it.
+    bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes,
+                          EncodedPieceFinder* finder);
 
     ScanView& view_;
     PageFetch& fetch_;
@@ -102,6 +114,7 @@ private:
     std::string startServed_;
     std::string startHost_;
     std::vector<int> pageLevels_;
+    DecodedWalk decodedWalk_ = DecodedWalk::EncodedPieces;
     mutable std::mutex runStateMutex_;
 };
 

@@ -95,7 +95,27 @@ std::size_t appendNamed(std::string& out, std::string_view rest, ReferenceSite s
     return 0;
 }
 
+// The reference after an "&" (`rest` starts just after it): appends its characters and returns the
+// bytes it takes after the "&", or 0 when none stands there.
+std::size_t appendReference(std::string& out, std::string_view rest, ReferenceSite site) {
+    if (rest.starts_with('#')) {
+        const std::size_t numeric = appendNumeric(out, rest.substr(1));
+        return numeric == 0 ? 0 : numeric + 1;
+    }
+    return appendNamed(out, rest, site);
+}
+
 } // namespace
+
+std::optional<DecodedReference> referenceAt(std::string_view text, std::size_t at, ReferenceSite site) {
+    DecodedReference reference;
+    const std::size_t taken = appendReference(reference.characters, text.substr(at + 1), site);
+    if (taken == 0) {
+        return std::nullopt;
+    }
+    reference.length = taken + 1;
+    return reference;
+}
 
 std::string decodeCharacterReferences(std::string_view text, ReferenceSite site) {
     std::string out;
@@ -107,14 +127,7 @@ std::string decodeCharacterReferences(std::string_view text, ReferenceSite site)
         if (amp == std::string_view::npos) {
             break;
         }
-        const std::string_view rest = text.substr(amp + 1);
-        std::size_t taken = 0; // bytes of the reference after "&"
-        if (rest.starts_with('#')) {
-            const std::size_t numeric = appendNumeric(out, rest.substr(1));
-            taken = numeric == 0 ? 0 : numeric + 1;
-        } else {
-            taken = appendNamed(out, rest, site);
-        }
+        const std::size_t taken = appendReference(out, text.substr(amp + 1), site); // bytes after "&"
         if (taken == 0) {
             out += '&';
             i = amp + 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,5 +20,13 @@ enum class ReferenceSite {
 // leading zeros, a number that names no character giving U+FFFD and one of the C1 controls the
 // Windows-1252 character browsers show for it. Anything that is no reference stays as it stands.
 std::string decodeCharacterReferences(std::string_view text, ReferenceSite site);
+
+// The one reference that starts with the "&" at text[at], decoded as decodeCharacterReferences
+// decodes it: its characters and the bytes it takes; nullopt when no reference stands there.
+struct DecodedReference {
+    std::string characters;
+    std::size_t length = 0;
+};
+std::optional<DecodedReference> referenceAt(std::string_view text, std::size_t at, ReferenceSite site);
 
 } // namespace lumeno

@@ -21,7 +21,7 @@ class DecodedPageRules : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodedPageRules, ReadsThePageAsAVisitorDoes) {
     const DecodeCase& c = GetParam();
-    EXPECT_EQ(decodedPage(c.page), c.expected);
+    EXPECT_EQ(decodedPage(c.page, WrittenOutAddresses::Kept), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<i data-cfemail=\"/cdn-cgi/l/email-protection#ab@cd.ef\">"},
         DecodeCase{"escapes of the target only, not of the query", "<a href=\"mailto:ab%40cd.ef?cc=gh%40ij.kl\">",
                    "<a href=\"mailto:ab@cd.ef?cc=gh%40ij.kl\">"},
+        DecodeCase{"the scheme in capitals", "<a href=\"MAILTO:ab%40cd.ef\">", "<a href=\"MAILTO:ab@cd.ef\">"},
         DecodeCase{"escapes that are not UTF-8 become U+FFFD", "<a href=mailto:%FFab%40cd.ef%4>",
                    "<a href=mailto:\uFFFDab@cd.ef%4>"},
         DecodeCase{"references first, then the escapes of the target they form", "<a href=\"mailto&#58;ab%40cd.ef\">",

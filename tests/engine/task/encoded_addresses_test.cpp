@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodedCase{"reference with leading zeros", "zero&#0000064;example.cn", "@", {"zero@example.cn"}},
         EncodedCase{
             "escaped mailto: target", "<a href=\"mailto:%6A%6F%68%6E%40example.com\">", "@", {"john@example.com"}},
+        EncodedCase{"MAILTO: in capitals", "<a href=\"MAILTO:jane%40example.com\">", "@", {"jane@example.com"}},
         EncodedCase{"mailto: with a query",
                     "<a href=\"mailto:jane%40example.com?subject=Hi%40there.cn\">Jane</a>",
                     "@",
@@ -73,6 +74,38 @@ INSTANTIATE_TEST_SUITE_P(
                         "\">",
                     "@",
                     {"plain@example.cn", "jane@example.com", "ref@example.cn", "mail@example.cn", "john@example.com"}}),
+    RowName{});
+
+// Addresses written out for people to type again.
+INSTANTIATE_TEST_SUITE_P(
+    WrittenOut, EncodedAddresses,
+    ::testing::Values(
+        EncodedCase{"square brackets with spaces around",
+                    "ana.lima [at] cs.uni-example.edu",
+                    "@",
+                    {"ana.lima@cs.uni-example.edu"}},
+        EncodedCase{"round brackets, no spaces", "<p>bo.chen(at)example.org</p>", "@", {"bo.chen@example.org"}},
+        EncodedCase{"curly brackets and written-out dots",
+                    "cdiaz {at} cs [dot] example [dot] edu",
+                    "@",
+                    {"cdiaz@cs.example.edu"}},
+        EncodedCase{"angle brackets written as references",
+                    "d_ivanov &lt;at&gt; lab.example.org",
+                    "@",
+                    {"d_ivanov@lab.example.org"}},
+        EncodedCase{"the sign itself in brackets, and a dot", "gaolei[@]example(.)cn", "@", {"gaolei@example.cn"}},
+        EncodedCase{"any letter case, spaces and tabs inside the brackets",
+                    "ed [ AT ] mail\t(\tDoT )org",
+                    "@",
+                    {"ed@mail.org"}},
+        EncodedCase{"brackets that do not match stay", "fu [at) example.org gu (at] example.org", "@", {}},
+        EncodedCase{"bare words are prose", "meet at the station, write hu at example dot com", "@", {}},
+        EncodedCase{"no form over a line's end", "iv\n[at] example.org jo [at]\nexample.org", "@", {}},
+        EncodedCase{"plain and written out listed once, plain first",
+                    "ka [at] example.org, or ka@example.org",
+                    "@",
+                    {"ka@example.org"}},
+        EncodedCase{"only with the marker @", "wang [at] example.cn wang＠example.cn", "＠", {"wang＠example.cn"}}),
     RowName{});
 
 TEST(EncodedAddressesWrites, OnlyNewAddressesWriteTheCounter) {

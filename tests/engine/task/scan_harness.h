@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace lumeno::test {
 
 // One window's worth of engine over a traced view and a table of pages.
@@ -25,14 +27,29 @@ struct ScanHarness {
     }};
     ScanEngine engine{view, fetch};
 
-    // A current-page task over `page`, served at the start address "http://t/".
+    // A current-page task over `page`, served at the start address "http://t/". Every page is also
+    // scanned with the decoded walk over a whole decoded copy, which must write exactly the same
+    // (when the task ran to its end untouched by the test): the decoded pieces are checked against
+    // it on every page of the tables.
     void scanPage(const std::string& page, const std::string& marker = "@") {
+        scanOnce(page, marker);
+        if (!onWrite && !reference && view.status == "网页分析完毕") {
+            ScanHarness wholeCopy;
+            wholeCopy.reference = true;
+            wholeCopy.engine.setDecodedWalk(ScanEngine::DecodedWalk::WholeCopy);
+            wholeCopy.scanOnce(page, marker);
+            EXPECT_EQ(trace, wholeCopy.trace) << "the decoded pieces and the whole decoded copy differ";
+        }
+    }
+
+    void scanOnce(const std::string& page, const std::string& marker) {
         view.address = "http://t/";
         view.subPages = false;
         view.marker = marker;
         fetch.pages["http://t/"] = page;
         engine.toggleScan();
     }
+    bool reference = false; // this harness is the whole-copy one of another
 
     // The traced writes of one kind ("status", "mails", ...), in order.
     Lines writes(std::string_view kind) const { return writesOf(trace, kind); }

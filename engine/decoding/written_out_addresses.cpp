@@ -1,0 +1,130 @@
+#include "written_out_addresses.h"
+
+#include "ascii.h"
+
+#include <cstddef>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace lumeno {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The bracket that closes `open`, or 0 when `open` opens none.
+char closingOf(char open) {
+    switch (open) {
+    case '[':
+        return ']';
+    case '(':
+        return ')';
+    case '{':
+        return '}';
+    case '<':
+        return '>';
+    default:
+        return 0;
+    }
+}
+
+// The first "[", "(", "{" or "<" at or after `from`, sixteen bytes a step where SSE2 is there.
+std::size_t findOpeningBracket(std::string_view text, std::size_t from) {
+#ifdef __SSE2__
+    constexpr std::size_t kStep = 16;
+    const __m128i square = _mm_set1_epi8('[');
+    const __m128i round = _mm_set1_epi8('(');
+    const __m128i curly = _mm_set1_epi8('{');
+    const __m128i angle = _mm_set1_epi8('<');
+    for (; from + kStep <= text.size(); from += kStep) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, square), _mm_cmpeq_epi8(bytes, round)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, curly), _mm_cmpeq_epi8(bytes, angle)))));
+        if (mask != 0) {
+            return from + static_cast<std::size_t>(__builtin_ctz(mask));
+        }
+    }
+#endif
+    for (; from < text.size(); ++from) {
+        if (closingOf(text[from]) != 0) {
+            return from;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::size_t skipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// A form whose opening bracket stands at `open`: the character it stands for and the position
+// after it and the blanks that follow; nothing when no form stands there.
+struct Form {
+    char character = 0;
+    std::size_t end = 0;
+};
+
+std::optional<Form> formAt(std::string_view text, std::size_t open) {
+    const char close = closingOf(text[open]);
+    if (close == 0) {
+        return std::nullopt;
+    }
+    std::size_t at = skipBlanks(text, open + 1);
+    const std::string_view rest = text.substr(at);
+    char character = 0;
+    if (ascii::startsWithIgnoringCase(rest, "at")) {
+        character = '@';
+        at += 2;
+    } else if (ascii::startsWithIgnoringCase(rest, "dot")) {
+        character = '.';
+        at += 3;
+    } else if (rest.starts_with('@') || rest.starts_with('.')) {
+        character = rest.front();
+        at += 1;
+    } else {
+        return std::nullopt;
+    }
+    at = skipBlanks(text, at);
+    if (at == text.size() || text[at] != close) {
+        return std::nullopt;
+    }
+    return Form{character, skipBlanks(text, at + 1)};
+}
+
+} // namespace
+
+std::optional<std::string> withWrittenOutAddressesDecoded(std::string_view text) {
+    std::optional<std::string> decoded;
+    std::size_t copiedTo = 0;
+    for (std::size_t open = findOpeningBracket(text, 0); open != std::string_view::npos;
+         open = findOpeningBracket(text, open + 1)) {
+        const auto form = formAt(text, open);
+        if (!form) {
+            continue;
+        }
+        // The blanks before a bracket belong to its form: "ana.lima [at] cs" reads "ana.lima@cs".
+        std::size_t start = open;
+        while (start > copiedTo && isBlank(text[start - 1])) {
+            --start;
+        }
+        if (!decoded) {
+            decoded.emplace().reserve(text.size());
+        }
+        decoded->append(text.substr(copiedTo, start - copiedTo)).push_back(form->character);
+        copiedTo = form->end;
+        open = copiedTo - 1;
+    }
+    if (decoded) {
+        decoded->append(text.substr(copiedTo));
+    }
+    return decoded;
+}
+
+} // namespace lumeno

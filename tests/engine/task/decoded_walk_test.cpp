@@ -1,0 +1,59 @@
+#include "scan_harness.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+namespace lumeno::test {
+namespace {
+
+using Mails = std::vector<std::string>;
+
+std::string readPage(const std::string& name) {
+    std::ifstream file(std::string(LUMENO_TEST_PAGES_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A page as sites write them, with every encoded form among tags, attributes, query strings, style
+// and script; scanPage also checks the decoded pieces against the whole decoded copy.
+TEST(DecodedWalk, ARealLookingPageListsEveryEncodedAddress) {
+    const std::string page = readPage("encoded_forms.html");
+    ASSERT_FALSE(page.empty());
+    ScanHarness scan;
+    scan.scanPage(page);
+    EXPECT_EQ(
+        scan.view.mails.items(),
+        (Mails{"info@example.edu", "e.okafor@example.ng", "press@example.org", "grants@example.org",
+               "lena.park@example.com", "support@shop.example.net", "events@example.org", "ana.lima@cs.uni-example.edu",
+               "bo.chen@example.org", "cdiaz@cs.example.edu", "d_ivanov@lab.example.org", "gaolei@example.cn",
+               "fmueller@example.de", "mueller@example.de", "g.rossi@example.it", "h.sato@example.jp"}));
+}
+
+TEST(DecodedWalk, OtherMarkersAgreeWithTheWholeCopyToo) {
+    const std::string page = readPage("encoded_forms.html");
+    for (const std::string& marker : std::vector<std::string>{"＠", "&", ";", "-", "a", ">", "%"}) {
+        ScanHarness scan;
+        scan.scanPage(page, marker);
+    }
+}
+
+// Pages cut into pieces where the decoding steps do and do not reach over a line's end.
+TEST(DecodedWalk, PiecesAgreeWithTheWholeCopyAcrossLines) {
+    for (const std::string& page : std::vector<std::string>{
+             "ab\n&#64;cd.ef\nab&#64;\ncd.ef gh&#64;ij.kl\n",
+             "<i data-cfemail\n=\n'5a30351a3136743734'>x</i> and ab@cd.ef &amp;\n",
+             "<i data-cfemail =\n  \n\t'5a30351a3136743734'>x</i>\n",
+             "<i data-cfemail='5a3b381a\n393e743f3c'>ab@cd.ef &amp;</i>\n",
+             "<a href=\"mailto:ab%40cd.ef\nx@y.z\">&amp; q@r.st\n",
+             "ab [at]\ncd.ef ab\n[at] cd.ef x [at] y.z &lt;at&gt;\r\n zz [dot] qq@r.st\n",
+             "x@y.z &#x40;\n\n\n   \n a&#64;b.c",
+             std::string(70, ' ') + "\n&#64;ab.cd x" + std::string(70, '\n') + "at [at] b.c",
+         }) {
+        ScanHarness scan;
+        scan.scanPage(page);
+    }
+}
+
+} // namespace
+} // namespace lumeno::test
