@@ -2,6 +2,7 @@
 // by its standard output, its standard error and its exit status.
 
 #include "child_process.h"
+#include "scratch_files.h"
 #include "test_server.h"
 
 #include <atomic>
@@ -37,17 +38,6 @@ private:
         s.Get("/two.html", [](const auto&, auto& res) { html(res, "both@sites.example bob@two.example"); });
     }};
 };
-
-std::string temporaryPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()))).string();
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(CliProgram, EachFormatListsEveryAddressOnceWithThePageItFirstAppearedOn) {
     const SmallSite site;

@@ -3,6 +3,7 @@
 // killed, and an input read as a stream.
 
 #include "child_process.h"
+#include "scratch_files.h"
 #include "test_server.h"
 
 #include <algorithm>
@@ -46,17 +47,6 @@ std::unique_ptr<TestServer> slowSite(int number, std::chrono::milliseconds delay
             html(res, "<a href='mailto:later@all.example'>mail</a> shared@all.example");
         });
     });
-}
-
-std::string temporaryPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / (name + std::to_string(getpid()))).string();
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(ManySites, EveryNumberOfJobsWritesTheSameBytesInEveryFormat) {

@@ -1,5 +1,6 @@
 #include "forward_proxy.h"
 
+#include "loopback_listener.h"
 #include "raw_server.h"
 
 #include <array>
@@ -32,18 +33,9 @@ std::string readHead(int connection) {
 } // namespace
 
 ForwardProxy::ForwardProxy() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API takes sockaddr*.
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("proxy: cannot listen on 127.0.0.1");
-    }
-    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = listenOnLoopback("proxy");
+    listener_ = listener.socket;
+    port_ = listener.port;
     acceptor_ = std::thread([this] { serve(); });
 }
 

@@ -1,5 +1,7 @@
 #include "raw_server.h"
 
+#include "loopback_listener.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -29,18 +31,9 @@ void readRequestHead(int connection) {
 
 RawServer::RawServer(Handler handler)
     : handler_(std::move(handler)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API takes sockaddr*.
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("raw server: cannot listen on 127.0.0.1");
-    }
-    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-    port_ = ntohs(address.sin_port);
+    const LoopbackListener listener = listenOnLoopback("raw server");
+    listener_ = listener.socket;
+    port_ = listener.port;
     acceptor_ = std::thread([this] { serve(); });
 }
 

@@ -1,6 +1,7 @@
 // What a crawl owes the sites it visits: robots.txt read once per host and obeyed, the pace of each
 // host kept, and the identity and headers the user chose sent with every request.
 
+#include "crawl_probes.h"
 #include "curl_fetch.h"
 #include "host_pacer.h"
 #include "test_server.h"
@@ -21,10 +22,10 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Outcome = CrawledPage::Outcome;
+using test::crawlAll;
+using test::kNoCancel;
 using test::TestServer;
 using testing::HasSubstr;
-
-const std::atomic<bool> kNoCancel{false};
 
 // Every request a site received, in order, with the moment it came and its headers.
 struct RequestLog {
@@ -93,15 +94,6 @@ TextList listOf(const LoggedSite& site, const std::vector<std::string>& paths) {
         list.append(site.url(path));
     }
     return list;
-}
-
-std::vector<CrawledPage> crawlAll(CurlFetch& fetch, const TextList& addresses) {
-    const auto sequence = fetch.fetchInOrder(addresses, kNoCancel);
-    std::vector<CrawledPage> pages;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-        pages.push_back(sequence->next());
-    }
-    return pages;
 }
 
 std::vector<Outcome> outcomesOf(const std::vector<CrawledPage>& pages) {

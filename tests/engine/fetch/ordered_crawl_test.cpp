@@ -1,3 +1,4 @@
+#include "crawl_probes.h"
 #include "curl_fetch.h"
 #include "test_server.h"
 
@@ -19,10 +20,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using Outcome = CrawledPage::Outcome;
+using test::crawlAll;
+using test::InFlight;
+using test::kNoCancel;
 using test::TestServer;
 using testing::HasSubstr;
-
-const std::atomic<bool> kNoCancel{false};
 
 TextList listOf(const std::vector<std::string>& addresses) {
     TextList list;
@@ -30,15 +32,6 @@ TextList listOf(const std::vector<std::string>& addresses) {
         list.append(address);
     }
     return list;
-}
-
-std::vector<CrawledPage> crawlAll(CurlFetch& fetch, const TextList& addresses) {
-    const auto sequence = fetch.fetchInOrder(addresses, kNoCancel);
-    std::vector<CrawledPage> pages;
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-        pages.push_back(sequence->next());
-    }
-    return pages;
 }
 
 // Sends `body` as it is, with its length: the test server would otherwise compress a text type with
@@ -63,20 +56,6 @@ void serveDrip(httplib::Response& response, std::atomic<int>& gone) {
         return true;
     });
 }
-
-// Counts the requests a server is handling at once, and the most it has seen.
-struct InFlight {
-    std::atomic<int> now{0};
-    std::atomic<int> most{0};
-
-    void enter() {
-        const int count = ++now;
-        int seen = most;
-        while (count > seen && !most.compare_exchange_weak(seen, count)) {
-        }
-    }
-    void leave() { --now; }
-};
 
 // Lets a server handle many requests at once, so that it shows how many the client sends.
 void manyThreads(httplib::Server& server) {

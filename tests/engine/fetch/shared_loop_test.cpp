@@ -2,6 +2,7 @@
 // runs them: the per-host limit counted over them all, transfers that move while their task is busy
 // elsewhere, and a stop that reaches every waiting thread.
 
+#include "crawl_probes.h"
 #include "curl_fetch.h"
 #include "test_server.h"
 
@@ -18,23 +19,9 @@ namespace lumeno {
 namespace {
 
 using namespace std::chrono_literals;
+using test::InFlight;
+using test::kNoCancel;
 using test::TestServer;
-
-const std::atomic<bool> kNoCancel{false};
-
-// Counts the requests a server is handling at once, and the most it has seen.
-struct InFlight {
-    std::atomic<int> now{0};
-    std::atomic<int> most{0};
-
-    void enter() {
-        const int count = ++now;
-        int seen = most;
-        while (count > seen && !most.compare_exchange_weak(seen, count)) {
-        }
-    }
-    void leave() { --now; }
-};
 
 // /slow/N answers "page N" after 100 ms, counting the requests in flight.
 std::unique_ptr<TestServer> slowServer(InFlight& inFlight) {
