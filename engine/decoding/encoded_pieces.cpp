@@ -125,7 +125,13 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     const __m128i markerEnd = set(marker_.back());
     // Most blocks of text and HTML hold nothing to look at: they are passed over first, many bytes
     // a step, and the rest tested here as they always were.
-    for (at = quiet_.nextBusy(at, to); quiet_.fits(at, to); at = quiet_.nextBusy(at + kStep, to)) {
+    // Markers alone are only remembered, the last one, while no change waits for them and no piece
+    // is open: then they are passed over with the quiet blocks.
+    const auto markersBusy = [this](std::size_t from) {
+        return lastChanging_ != kNone || (open_ && from < piece_.end);
+    };
+    for (at = quiet_.nextBusy(at, to, markersBusy(at), lastMarker_); quiet_.fits(at, to);
+         at = quiet_.nextBusy(at + kStep, to, markersBusy(at + kStep), lastMarker_)) {
         const __m128i bytes = load(at);
         const __m128i markers =
             _mm_and_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(load(at + markerLast), markerEnd));
