@@ -31,7 +31,9 @@ BusyMasks busyNarrow(const char* at, const Watched& w) {
     const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
     const __m128i bytes = load(at);
-    const __m128i markers = _mm_and_si128(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
+    const __m128i markers = w.markerSpan == 0
+                                ? is(bytes, w.markerFirst)
+                                : _mm_and_si128(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
     __m128i busy = _mm_or_si128(_mm_or_si128(is(bytes, '&'), is(bytes, '%')),
                                 _mm_and_si128(is(bytes, '-'), is(load(at + 1), 'c')));
     if (w.writtenOut) {
@@ -57,7 +59,9 @@ __attribute__((target("avx2"))) __m256i is(__m256i bytes, char c) {
 // The same test over thirty-two bytes.
 __attribute__((target("avx2"))) BusyMasks busyWide(const char* at, const Watched& w) {
     const __m256i bytes = load(at);
-    const __m256i markers = _mm256_and_si256(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
+    const __m256i markers = w.markerSpan == 0
+                                ? is(bytes, w.markerFirst)
+                                : _mm256_and_si256(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
     __m256i busy = _mm256_or_si256(_mm256_or_si256(is(bytes, '&'), is(bytes, '%')),
                                    _mm256_and_si256(is(bytes, '-'), is(load(at + 1), 'c')));
     if (w.writtenOut) {
