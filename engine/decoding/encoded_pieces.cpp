@@ -125,7 +125,16 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     const __m128i markerEnd = set(marker_.back());
     // Most blocks of text and HTML hold nothing to look at: they are passed over first, many bytes
     // a step, and the rest tested here as they always were.
-    for (at = quiet_.nextBusy(at, to); quiet_.fits(at, to); at = quiet_.nextBusy(at + kStep, to)) {
+    // Markers alone are only remembered, the last one, while no change waits for them and no piece
+    // is open: then they are passed over with the quiet blocks.
+    const auto markersBusy = [this](std::size_t from) {
+        return lastChanging_ != kNone || (open_ && from < piece_.end);
+    };
+    // Busy blocks come in runs in HTML: the block after a busy one is tested here at once, and the
+    // quiet ones are looked for again only after a block with nothing in it.
+    bool busyBlock = false;
+    for (at = quiet_.nextBusy(at, to, markersBusy(at), lastMarker_); quiet_.fits(at, to);
+         at = busyBlock ? at + kStep : quiet_.nextBusy(at + kStep, to, markersBusy(at + kStep), lastMarker_)) {
         const __m128i bytes = load(at);
         const __m128i markers =
             _mm_and_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(load(at + markerLast), markerEnd));
@@ -144,6 +153,7 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
             _mm_or_si128(_mm_or_si128(markers, _mm_cmpeq_epi8(bytes, percent)),
                          _mm_or_si128(word, _mm_and_si128(brackets, _mm_and_si128(closing, formEnd))));
         const __m128i ampersands = _mm_cmpeq_epi8(bytes, ampersand);
+        busyBlock = _mm_movemask_epi8(_mm_or_si128(others, ampersands)) != 0;
         // Markers alone, with no change waiting for them and no piece open: the last one is all
         // that is remembered of them.
         const auto markerMask = static_cast<unsigned>(_mm_movemask_epi8(markers));

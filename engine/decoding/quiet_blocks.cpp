@@ -20,14 +20,22 @@ struct Watched {
     bool writtenOut;
 };
 
-// A mask with a bit for each of the sixteen bytes at `at` that may be busy.
-unsigned busyNarrow(const char* at, const Watched& w) {
+// A bit for each byte of a step: the marker's first bytes, and the other bytes that may be busy.
+struct BusyMasks {
+    unsigned markers;
+    unsigned others;
+};
+
+// The masks of the sixteen bytes at `at`.
+BusyMasks busyNarrow(const char* at, const Watched& w) {
     const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
     const __m128i bytes = load(at);
-    const __m128i markers = _mm_and_si128(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
-    __m128i busy = _mm_or_si128(_mm_or_si128(markers, is(bytes, '&')),
-                                _mm_or_si128(is(bytes, '%'), _mm_and_si128(is(bytes, '-'), is(load(at + 1), 'c'))));
+    const __m128i markers = w.markerSpan == 0
+                                ? is(bytes, w.markerFirst)
+                                : _mm_and_si128(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
+    __m128i busy = _mm_or_si128(_mm_or_si128(is(bytes, '&'), is(bytes, '%')),
+                                _mm_and_si128(is(bytes, '-'), is(load(at + 1), 'c')));
     if (w.writtenOut) {
         const __m128i lowered = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
         const __m128i before = _mm_or_si128(load(at - 1), _mm_set1_epi8(0x20));
@@ -37,7 +45,7 @@ unsigned busyNarrow(const char* at, const Watched& w) {
                                              is(before, ')'));
         busy = _mm_or_si128(busy, _mm_and_si128(closing, formEnd));
     }
-    return static_cast<unsigned>(_mm_movemask_epi8(busy));
+    return {static_cast<unsigned>(_mm_movemask_epi8(markers)), static_cast<unsigned>(_mm_movemask_epi8(busy))};
 }
 
 __attribute__((target("avx2"))) __m256i load(const char* at) {
@@ -49,12 +57,13 @@ __attribute__((target("avx2"))) __m256i is(__m256i bytes, char c) {
 }
 
 // The same test over thirty-two bytes.
-__attribute__((target("avx2"))) unsigned busyWide(const char* at, const Watched& w) {
+__attribute__((target("avx2"))) BusyMasks busyWide(const char* at, const Watched& w) {
     const __m256i bytes = load(at);
-    const __m256i markers = _mm256_and_si256(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
-    __m256i busy =
-        _mm256_or_si256(_mm256_or_si256(markers, is(bytes, '&')),
-                        _mm256_or_si256(is(bytes, '%'), _mm256_and_si256(is(bytes, '-'), is(load(at + 1), 'c'))));
+    const __m256i markers = w.markerSpan == 0
+                                ? is(bytes, w.markerFirst)
+                                : _mm256_and_si256(is(bytes, w.markerFirst), is(load(at + w.markerSpan), w.markerLast));
+    __m256i busy = _mm256_or_si256(_mm256_or_si256(is(bytes, '&'), is(bytes, '%')),
+                                   _mm256_and_si256(is(bytes, '-'), is(load(at + 1), 'c')));
     if (w.writtenOut) {
         const __m256i lowered = _mm256_or_si256(bytes, _mm256_set1_epi8(0x20));
         const __m256i before = _mm256_or_si256(load(at - 1), _mm256_set1_epi8(0x20));
@@ -64,18 +73,44 @@ __attribute__((target("avx2"))) unsigned busyWide(const char* at, const Watched&
                                                 is(before, ')'));
         busy = _mm256_or_si256(busy, _mm256_and_si256(closing, formEnd));
     }
-    return static_cast<unsigned>(_mm256_movemask_epi8(busy));
+    return {static_cast<unsigned>(_mm256_movemask_epi8(markers)), static_cast<unsigned>(_mm256_movemask_epi8(busy))};
 }
 
-// Blocks from `at` to `last` thirty-two bytes a step: the first that may be busy, or where fewer
-// than thirty-two bytes are left.
+// The position of the last marker a mask of `at` holds.
+std::size_t lastOf(std::size_t at, unsigned markers) {
+    return at + 31 - static_cast<std::size_t>(__builtin_clz(markers));
+}
+
+// Takes the step at `at` with masks `masks`: true when it is quiet, a marker in it
+// then remembered in `lastMarker` unless markers count as busy.
+bool quietStep(std::size_t at, BusyMasks masks, bool markersBusy, std::size_t& lastMarker) {
+    if (masks.others != 0 || (markersBusy && masks.markers != 0)) {
+        return false;
+    }
+    if (masks.markers != 0) {
+        lastMarker = lastOf(at, masks.markers);
+    }
+    return true;
+}
+
+// Blocks from `at` to `last` thirty-two bytes a step, as QuietBlocks::nextBusy: the first that
+// may be busy (`found`), or where fewer than thirty-two bytes are left.
 __attribute__((target("avx2"))) std::size_t nextBusyWide(const char* page, std::size_t at, std::size_t last,
-                                                         const Watched& w) {
+                                                         const Watched& w, bool markersBusy, std::size_t& lastMarker,
+                                                         bool& found) {
     constexpr std::size_t kWideStep = 32;
+    constexpr unsigned kFirstHalf = 0xFFFFU;
     for (; at + kWideStep - QuietBlocks::kBlock <= last; at += kWideStep) {
-        if (const unsigned mask = busyWide(page + at, w); mask != 0) {
-            return (mask & 0xFFFFU) != 0 ? at : at + QuietBlocks::kBlock;
+        const BusyMasks masks = busyWide(page + at, w);
+        if (quietStep(at, masks, markersBusy, lastMarker)) {
+            continue;
         }
+        found = true;
+        const BusyMasks firstHalf{masks.markers & kFirstHalf, masks.others & kFirstHalf};
+        if (quietStep(at, firstHalf, markersBusy, lastMarker)) {
+            return at + QuietBlocks::kBlock;
+        }
+        return at;
     }
     return at;
 }
@@ -88,6 +123,7 @@ QuietBlocks::QuietBlocks(std::string_view page, std::string_view marker, bool wr
     , markerFirst_(marker.front())
     , markerLast_(marker.back())
     , markerSpan_(marker.size() - 1)
+    , reach_(std::max<std::size_t>(markerSpan_, 1))
     , writtenOut_(writtenOut)
 #ifdef LUMENO_QUIET_BLOCKS_X86
     , wide_(static_cast<bool>(__builtin_cpu_supports("avx2")))
@@ -97,24 +133,23 @@ QuietBlocks::QuietBlocks(std::string_view page, std::string_view marker, bool wr
 {
 }
 
-// A block's test reads the byte before it and, after it, the next byte and the marker's last.
-bool QuietBlocks::fits(std::size_t at, std::size_t to) const {
-    return at + kBlock <= to && at + kBlock + std::max<std::size_t>(markerSpan_, 1) <= page_.size();
-}
-
-std::size_t QuietBlocks::nextBusy(std::size_t at, std::size_t to) const {
+std::size_t QuietBlocks::nextBusy(std::size_t at, std::size_t to, bool markersBusy, std::size_t& lastMarker) const {
 #ifdef LUMENO_QUIET_BLOCKS_X86
     if (!fits(at, to)) {
         return at;
     }
     // The last block start that fits.
-    const std::size_t last = std::min(to, page_.size() - std::max<std::size_t>(markerSpan_, 1)) - kBlock;
+    const std::size_t last = std::min(to, page_.size() - reach_) - kBlock;
     const Watched watched{markerSpan_, markerFirst_, markerLast_, writtenOut_};
     if (wide_) {
-        at = nextBusyWide(page_.data(), at, last, watched);
+        bool found = false;
+        at = nextBusyWide(page_.data(), at, last, watched, markersBusy, lastMarker, found);
+        if (found) {
+            return at;
+        }
     }
     for (; at <= last; at += kBlock) {
-        if (busyNarrow(page_.data() + at, watched) != 0) {
+        if (!quietStep(at, busyNarrow(page_.data() + at, watched), markersBusy, lastMarker)) {
             return at;
         }
     }

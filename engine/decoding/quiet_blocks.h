@@ -16,11 +16,16 @@ public:
     QuietBlocks(std::string_view page, std::string_view marker, bool writtenOut);
 
     // The first block start from `at` on, in steps of sixteen bytes, whose block may be busy, or the
-    // first whose block reaches past `to` or cannot be tested. `at` is one at least.
-    std::size_t nextBusy(std::size_t at, std::size_t to) const;
+    // first whose block reaches past `to` or cannot be tested. `at` is one at least. Unless
+    // `markersBusy`, a block whose only busy bytes are markers is passed over too, and the position
+    // of the last marker passed is written to `lastMarker`.
+    std::size_t nextBusy(std::size_t at, std::size_t to, bool markersBusy, std::size_t& lastMarker) const;
 
-    // Whether the block at `at` lies before `to` and can be tested.
-    bool fits(std::size_t at, std::size_t to) const;
+    // Whether the block at `at` lies before `to` and can be tested: its test reads the byte before
+    // it and, after it, the next byte and the marker's last.
+    bool fits(std::size_t at, std::size_t to) const {
+        return at + kBlock <= to && at + kBlock + reach_ <= page_.size();
+    }
 
     static constexpr std::size_t kBlock = 16;
 
@@ -29,6 +34,7 @@ private:
     char markerFirst_;
     char markerLast_;
     std::size_t markerSpan_; // how far the marker's last byte stands from its first
+    std::size_t reach_;      // how far past a block its test reads
     bool writtenOut_;
     bool wide_; // the machine passes thirty-two bytes a step
 };
