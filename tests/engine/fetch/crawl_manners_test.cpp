@@ -50,9 +50,10 @@ struct RequestLog {
         return result;
     }
     // From the first request to the last.
-    Clock::duration span() {
+    // The time from the request after the first `skip` to the last.
+    Clock::duration span(std::size_t skip = 0) {
         const std::lock_guard lock(mutex);
-        return requests.empty() ? Clock::duration() : requests.back().at - requests.front().at;
+        return requests.size() <= skip ? Clock::duration() : requests.back().at - requests[skip].at;
     }
     // The shortest time between two requests after the first `skip`.
     Clock::duration shortestGap(std::size_t skip = 0) {
@@ -163,7 +164,9 @@ TEST(Robots, WithoutTheOptionRobotsTxtIsNotAsked) {
 }
 
 // Lower bounds only, with room for the server's own jitter in seeing each request: a busy machine
-// makes the gaps longer, never shorter.
+// makes the gaps longer, never shorter, once the connection stands. The first request of a site
+// also waits for its connection, which a slow machine (a sanitizer's) draws out, so that the server
+// sees it late and its gap to the next short: the gaps are measured from the second request on.
 TEST(Pace, RequestsToOneHostKeepTheIntervalAndTheCrawlDelay) {
     {
         LoggedSite site(404, "");
@@ -173,8 +176,8 @@ TEST(Pace, RequestsToOneHostKeepTheIntervalAndTheCrawlDelay) {
         fetch.fetch(site.url("/start"), kNoCancel);
         crawlAll(fetch, listOf(site, {"/1", "/2", "/3", "/4"}));
         EXPECT_EQ(site.log.paths().size(), 5U);
-        EXPECT_GE(site.log.shortestGap(), 75ms);
-        EXPECT_GE(site.log.span(), 380ms);
+        EXPECT_GE(site.log.shortestGap(1), 75ms);
+        EXPECT_GE(site.log.span(1), 280ms);
     }
     {
         LoggedSite site(200, "User-agent: *\nCrawl-delay: 0.2\n");
