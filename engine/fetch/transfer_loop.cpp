@@ -51,6 +51,10 @@ TransferLoop::TransferLoop(FetchOptions options, int maxRequests)
     // them itself, so that what it has started is really on the wire.
     multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRequestsPerHost));
     multi_.setOption(CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(maxRequests_));
+    // libcurl keeps four idle connections per transfer it holds at the moment, so in a lull (a page
+    // being scanned, few transfers left) it closed connections the next pages would have reused:
+    // the idle ones it keeps are as many as may be in flight.
+    multi_.setOption(CURLMOPT_MAXCONNECTS, static_cast<long>(maxRequests_));
 }
 
 TransferLoop::~TransferLoop() {
