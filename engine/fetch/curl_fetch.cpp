@@ -30,8 +30,14 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
     loop_.waitUntil(
         held,
         [&] {
+            // While the host's requests are all in flight the wait is for one to end, not for a
+            // turn: a turn already past would make the wait a spin.
+            turn = HostPacer::Clock::time_point::max();
+            if (cancel || !loop_.mayStart(held, host)) {
+                return static_cast<bool>(cancel);
+            }
             turn = pacer.readyAt(host);
-            return cancel || (loop_.mayStart(held, host) && turn <= HostPacer::Clock::now());
+            return turn <= HostPacer::Clock::now();
         },
         &turn);
     if (cancel) {
