@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <cstring>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace lumeno {
 namespace {
 
@@ -26,6 +22,20 @@ constexpr std::size_t kCutLookBack = 64;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+// As starts_with, for the few bytes of a reference's name: a byte loop that the first differing byte
+// ends costs less there than a call to memcmp.
+bool beginsWith(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (text[i] != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool holdsAnyOf(std::string_view text, std::string_view wanted) {
@@ -46,33 +56,20 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
     : page_(page)
     , marker_(marker)
     , writtenOut_(writtenOut == WrittenOutAddresses::Decoded)
-    , quiet_(page, marker, writtenOut_) {
-    const auto watch = [this](char c) { watched_.at(watchedCount_++) = c; };
-    watch(marker_.front());
-    watch('&');
-    watch('%');
-    watch('-');
-    if (writtenOut_) {
-        for (const char c : kClosingBrackets) {
-            watch(c);
-        }
-    }
-    // The names worth decoding after an "&": those of a character that can put the marker in. A
-    // name is decoded as the longest that stands there, so a reference none of them begins cannot.
-    for (const NamedReference& reference : htmlNamedReferences()) {
-        const std::string_view characters = reference.characters;
-        if (characters.find(marker_) != std::string_view::npos || characters.find('%') != std::string_view::npos ||
-            (writtenOut_ && holdsAnyOf(characters, kWrittenOutCharacters))) {
-            // A closing bracket only matters after "at", which a page rarely writes before one.
-            const bool closingOnly = characters.find_first_not_of(kClosingBrackets) == std::string_view::npos;
-            creatingNames_.push_back({reference.name, closingOnly});
-        }
-    }
+    , creatingNames_(creatingNamesOf(marker, writtenOut_))
+    , busy_(page, marker, writtenOut_, creatingStarts()) {
     for (unsigned second = 0; second < 256; ++second) {
         creatingPairs_.set(pairIndex('#', static_cast<char>(second)));
     }
     for (const CreatingName& name : creatingNames_) {
-        creatingPairs_.set(pairIndex(name.name[0], name.name[1])); // every name has two bytes at least
+        const std::size_t pair = pairIndex(name.name[0], name.name[1]); // every name has two bytes at least
+        creatingPairs_.set(pair);
+        closingOnlyPairs_.set(pair, name.closingBracketOnly);
+    }
+    for (const CreatingName& name : creatingNames_) {
+        if (!name.closingBracketOnly) {
+            closingOnlyPairs_.reset(pairIndex(name.name[0], name.name[1]));
+        }
     }
     // The table is sorted, so the names of one first letter stand together.
     for (std::size_t i = 0; i < creatingNames_.size(); ++i) {
@@ -84,126 +81,93 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
     }
 }
 
+// The names worth decoding after an "&": those of a character that can put the marker in. A name is
+// decoded as the longest that stands there, so a reference none of them begins cannot.
+std::vector<EncodedPieceFinder::CreatingName> EncodedPieceFinder::creatingNamesOf(std::string_view marker,
+                                                                                  bool writtenOut) {
+    std::vector<CreatingName> names;
+    for (const NamedReference& reference : htmlNamedReferences()) {
+        const std::string_view characters = reference.characters;
+        if (characters.find(marker) != std::string_view::npos || characters.find('%') != std::string_view::npos ||
+            (writtenOut && holdsAnyOf(characters, kWrittenOutCharacters))) {
+            // A closing bracket only matters after "at", which a page rarely writes before one.
+            const bool closingOnly = characters.find_first_not_of(kClosingBrackets) == std::string_view::npos;
+            names.push_back({reference.name, closingOnly});
+        }
+    }
+    return names;
+}
+
+// The bytes after an "&" and a "%" that may begin what puts the marker in, as referenceEvents and
+// percentEvents tell them.
+CreatingStarts EncodedPieceFinder::creatingStarts() const {
+    constexpr std::size_t kBeyondAscii = 0x80; // stands for every byte
+    CreatingStarts starts;
+    starts.afterAmpersand.set('#');
+    for (const CreatingName& name : creatingNames_) {
+        starts.afterAmpersand.set(static_cast<unsigned char>(name.name.front()));
+    }
+    if (writtenOut_) {
+        for (const char c : std::string_view{"0123456789abcdefABCDEF&"}) {
+            starts.afterPercent.set(static_cast<unsigned char>(c));
+        }
+    } else {
+        starts.afterPercent.set(kBeyondAscii); // an escape with an "&" as its second byte may too
+    }
+    return starts;
+}
+
 void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
-    std::size_t at = from;
-#ifdef __SSE2__
-    // The blocks quiet_blocks.h lets through are tested byte by byte against the watched ones, and a
-    // "-" or a closing bracket is only looked at when the byte four before it or the one before it
-    // can begin a Cloudflare word or end a written-out form.
-    constexpr std::size_t kStep = 16;
-    const auto set = [](char c) { return _mm_set1_epi8(c); };
-    const __m128i marker = set(marker_.front());
-    const __m128i ampersand = set('&');
-    const __m128i percent = set('%');
-    const __m128i dash = set('-');
-    const __m128i square = set(']');
-    const __m128i round = set(')');
-    const __m128i curly = set('}');
-    const __m128i angle = set('>');
-    const __m128i d = set('d');
-    const __m128i slash = set('/');
-    const __m128i t = set('t');
-    const __m128i bigT = set('T');
-    const __m128i sign = set('@');
-    const __m128i dot = set('.');
-    const __m128i space = set(' ');
-    const __m128i tab = set('\t');
-    const __m128i brackets = writtenOut_ ? _mm_set1_epi8(-1) : _mm_setzero_si128();
-    // The first four bytes of the page, which the step below cannot look back from, one at a time.
-    at = std::max(from, kDashInCloudflareWords);
-    for (std::size_t i = from; i < at && i < to; ++i) {
-        if (std::memchr(watched_.data(), page_[i], watchedCount_) != nullptr) {
-            look(i);
-        }
-    }
-    const auto load = [this](std::size_t i) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(page_.data() + i));
-    };
-    // A longer marker is told by its first and last byte at once: its first byte also starts every
-    // full-width comma of a Chinese page.
-    const std::size_t markerLast = marker_.size() - 1;
-    const __m128i markerEnd = set(marker_.back());
-    // Most blocks of text and HTML hold nothing to look at: they are passed over first, many bytes
-    // a step, and the rest tested here as they always were.
-    // Markers alone are only remembered, the last one, while no change waits for them and no piece
-    // is open: then they are passed over with the quiet blocks.
-    const auto markersBusy = [this](std::size_t from) {
-        return lastChanging_ != kNone || (open_ && from < piece_.end);
-    };
-    // Busy blocks come in runs in HTML: the block after a busy one is tested here at once, and the
-    // quiet ones are looked for again only after a block with nothing in it.
-    bool busyBlock = false;
-    for (at = quiet_.nextBusy(at, to, markersBusy(at), lastMarker_); quiet_.fits(at, to);
-         at = busyBlock ? at + kStep : quiet_.nextBusy(at + kStep, to, markersBusy(at + kStep), lastMarker_)) {
-        const __m128i bytes = load(at);
-        const __m128i markers =
-            _mm_and_si128(_mm_cmpeq_epi8(bytes, marker), _mm_cmpeq_epi8(load(at + markerLast), markerEnd));
-        const __m128i before = load(at - 1);
-        const __m128i fourBefore = load(at - kDashInCloudflareWords);
-        const __m128i word =
-            _mm_and_si128(_mm_cmpeq_epi8(bytes, dash),
-                          _mm_or_si128(_mm_cmpeq_epi8(fourBefore, d), _mm_cmpeq_epi8(fourBefore, slash)));
-        const __m128i closing = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, square), _mm_cmpeq_epi8(bytes, round)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(bytes, curly), _mm_cmpeq_epi8(bytes, angle)));
-        const __m128i formEnd =
-            _mm_or_si128(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(before, t), _mm_cmpeq_epi8(before, bigT)),
-                                      _mm_or_si128(_mm_cmpeq_epi8(before, sign), _mm_cmpeq_epi8(before, dot))),
-                         _mm_or_si128(_mm_cmpeq_epi8(before, space), _mm_cmpeq_epi8(before, tab)));
-        const __m128i others =
-            _mm_or_si128(_mm_or_si128(markers, _mm_cmpeq_epi8(bytes, percent)),
-                         _mm_or_si128(word, _mm_and_si128(brackets, _mm_and_si128(closing, formEnd))));
-        const __m128i ampersands = _mm_cmpeq_epi8(bytes, ampersand);
-        busyBlock = _mm_movemask_epi8(_mm_or_si128(others, ampersands)) != 0;
-        // Markers alone, with no change waiting for them and no piece open: the last one is all
-        // that is remembered of them.
-        const auto markerMask = static_cast<unsigned>(_mm_movemask_epi8(markers));
-        if (markerMask != 0 && markerMask == static_cast<unsigned>(_mm_movemask_epi8(others)) &&
-            _mm_movemask_epi8(ampersands) == 0 && lastChanging_ == kNone && !(open_ && at < piece_.end)) {
-            lastMarker_ = at + 31 - static_cast<std::size_t>(__builtin_clz(markerMask));
-            continue;
-        }
-        if (_mm_movemask_epi8(others) == 0 &&
-            takeOnlyChanging(at, static_cast<unsigned>(_mm_movemask_epi8(ampersands)))) {
-            continue;
-        }
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(others, ampersands))); mask != 0;
-             mask &= mask - 1) {
-            look(at + static_cast<std::size_t>(__builtin_ctz(mask)));
-        }
-    }
-#endif
-    for (; at < to; ++at) {
-        if (std::memchr(watched_.data(), page_[at], watchedCount_) != nullptr) {
-            look(at);
+    for (std::size_t part = std::max(from, decidedTo_); part < to;
+         part = std::max(part + BusyByteSearch::kSpan, decidedTo_)) {
+        busy_.find(part, std::min(to, part + BusyByteSearch::kSpan), BusyBytes::MarkerOrCreating, markersOrCreating_);
+        for (std::size_t i = 0; i < markersOrCreating_.count; ++i) {
+            const std::size_t at = part + markersOrCreating_.offsets[i];
+            if (at >= decidedTo_ && !startsNoCreatingReference(at)) {
+                lookAt(at);
+            }
         }
     }
 }
 
-// The "&"s of sixteen bytes with nothing else to look at, taken at once where that is the same as
-// one at a time: no piece is open over them, no marker waits for a change near it, and no reference
-// begins with two bytes that may put the marker in. Then the last one alone is remembered; false
-// when they must be looked at one by one.
-bool EncodedPieceFinder::takeOnlyChanging(std::size_t at, unsigned ampersands) {
-    if (ampersands == 0) {
-        return true;
+// One byte of the page-wide search: what may put the marker in has its piece kept, and a marker has
+// its piece searched for changes. Either way the piece is decided, and the search goes on past it.
+void EncodedPieceFinder::lookAt(std::size_t at) {
+    const unsigned events = eventsAt(at);
+    if ((events & kCreating) != 0) {
+        keep(pieceAround(at));
+    } else if ((events & kMarker) != 0) {
+        const PagePiece piece = pieceAround(at);
+        if ((events & kChanging) != 0 || holdsChange(piece)) {
+            keep(piece);
+        }
+        decidedTo_ = piece.end;
     }
-    if ((open_ && at < piece_.end) || lastMarker_ != kNone) {
-        return false;
-    }
-    bool creating = false;
-    for (unsigned mask = ampersands; mask != 0; mask &= mask - 1) {
-        const std::size_t amp = at + static_cast<std::size_t>(__builtin_ctz(mask));
-        creating |= amp + 2 < page_.size() && creatingPairs_.test(pairIndex(page_[amp + 1], page_[amp + 2]));
-    }
-    if (creating) {
-        return false;
-    }
-    // An "&" that starts no reference changes nothing, but counting it only decodes one piece more.
-    lastChanging_ = at + 31 - static_cast<std::size_t>(__builtin_clz(ampersands));
-    return true;
 }
 
-void EncodedPieceFinder::look(std::size_t at) {
+// Whether decoding may change anything in `piece`; whatever may put the marker in may change it too.
+bool EncodedPieceFinder::holdsChange(PagePiece piece) {
+    for (std::size_t part = piece.begin; part < piece.end; part += BusyByteSearch::kSpan) {
+        busy_.find(part, std::min(piece.end, part + BusyByteSearch::kSpan), BusyBytes::Changing, changes_);
+        for (std::size_t i = 0; i < changes_.count; ++i) {
+            if ((eventsAt(part + changes_.offsets[i]) & kChanging) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void EncodedPieceFinder::keep(PagePiece piece) {
+    pieces_.push_back(piece);
+    decidedTo_ = piece.end;
+}
+
+std::vector<PagePiece> EncodedPieceFinder::finish() {
+    return std::move(pieces_);
+}
+
+unsigned EncodedPieceFinder::eventsAt(std::size_t at) const {
     unsigned events = page_[at] == marker_.front() && page_.substr(at).starts_with(marker_) ? kMarker : 0U;
     switch (page_[at]) {
     case '&':
@@ -224,17 +188,16 @@ void EncodedPieceFinder::look(std::size_t at) {
     default:
         break;
     }
-    if (events != 0) {
-        record(at, events);
-    }
+    return events;
 }
 
 unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
     if (at + 1 == page_.size() || !(page_[at + 1] == '#' || ascii::isAlphanumeric(page_[at + 1]))) {
         return 0; // no reference starts here
     }
-    if (page_[at + 1] != '#' && !mayNameCreatingCharacter(at)) {
-        return kChanging;
+    if (page_[at + 1] != '#' && (at + 2 == page_.size() || !creatingPairs_[pairIndex(page_[at + 1], page_[at + 2])] ||
+                                 !mayNameCreatingCharacter(at))) {
+        return kChanging; // a name, but none that may put the marker in
     }
     const auto reference = referenceAt(page_, at, ReferenceSite::Text);
     if (!reference) {
@@ -255,7 +218,7 @@ bool EncodedPieceFinder::mayNameCreatingCharacter(std::size_t at) const {
     const auto [first, last] = namesByFirstLetter_.at(static_cast<unsigned char>(rest.front()));
     for (std::size_t i = first; i < last; ++i) {
         const CreatingName& name = creatingNames_[i];
-        if (!rest.starts_with(name.name)) {
+        if (!beginsWith(rest, name.name)) {
             continue;
         }
         if (!name.closingBracketOnly) {
@@ -317,50 +280,6 @@ bool EncodedPieceFinder::cloudflareWordAt(std::size_t dash) const {
     }
     const std::string_view from = page_.substr(dash - kDashInCloudflareWords);
     return from.starts_with(kCloudflareAttribute) || from.starts_with(kCloudflareLink);
-}
-
-// Events of one position, gathered into the piece around it. A piece is only cut out of the page
-// when it may need decoding, so a marker or a reference far from the other costs no search for
-// line ends.
-void EncodedPieceFinder::record(std::size_t at, unsigned events) {
-    if (open_ && at < piece_.end) {
-        pieceEvents_ |= events;
-        return;
-    }
-    const bool needed = (events & kCreating) != 0 || (events & (kMarker | kChanging)) == (kMarker | kChanging) ||
-                        ((events & kMarker) != 0 && lastChanging_ != kNone) ||
-                        ((events & kChanging) != 0 && lastMarker_ != kNone);
-    if (!needed) {
-        if ((events & kMarker) != 0) {
-            lastMarker_ = at;
-        } else {
-            lastChanging_ = at;
-        }
-        return;
-    }
-    closePiece();
-    piece_ = pieceAround(at);
-    open_ = true;
-    pieceEvents_ = events;
-    if (lastMarker_ != kNone && lastMarker_ >= piece_.begin) {
-        pieceEvents_ |= kMarker;
-    }
-    if (lastChanging_ != kNone && lastChanging_ >= piece_.begin) {
-        pieceEvents_ |= kChanging;
-    }
-    lastMarker_ = lastChanging_ = kNone;
-}
-
-void EncodedPieceFinder::closePiece() {
-    if (open_ && ((pieceEvents_ & kCreating) != 0 || (pieceEvents_ & (kMarker | kChanging)) == (kMarker | kChanging))) {
-        pieces_.push_back(piece_);
-    }
-    open_ = false;
-}
-
-std::vector<PagePiece> EncodedPieceFinder::finish() {
-    closePiece();
-    return std::move(pieces_);
 }
 
 PagePiece EncodedPieceFinder::pieceAround(std::size_t at) const {

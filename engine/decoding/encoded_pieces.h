@@ -1,7 +1,7 @@
 #pragma once
 
+#include "busy_bytes.h"
 #include "decoded_page.h"
-#include "quiet_blocks.h"
 
 #include <array>
 #include <bitset>
@@ -28,10 +28,12 @@ struct PagePiece {
 // of pieces that read the same decoded: those the plain walk has met already. A piece is kept when
 // decoding may put the marker in it (a reference to it, a Cloudflare value, an escape in a mailto:
 // target, an address written out for people), or when it holds the marker and anything decoding
-// may change near it (any reference, escape or written-out form).
+// may change (any reference, escape or written-out form).
 //
-// Those are told by a few bytes ("&", "%", "-", the closing brackets and the marker's first), found
-// sixteen at a time: a page in which they are rare costs one pass over it.
+// So the page is searched for markers and for what may put one in, and a piece with a marker is
+// searched for changes: the changes that matter only next to a marker (most "&"s of HTML) cost
+// nothing on the way. Both searches pass over the bytes with nothing to look at many at a time
+// (busy_bytes.h).
 class EncodedPieceFinder {
 public:
     // `marker` is one character other than a line end.
@@ -50,39 +52,48 @@ private:
         kCreating = 4U, // decoding may put the marker here
     };
 
-    void look(std::size_t at);
-    bool takeOnlyChanging(std::size_t at, unsigned ampersands);
+    // Whether an "&" that cannot put the marker in stands at `at`: most of those a page holds, told by
+    // the two bytes after it (and, for a closing bracket's names, by the "at" before it) before
+    // anything else is looked at.
+    bool startsNoCreatingReference(std::size_t at) const {
+        if (page_[at] != '&' || page_[at] == marker_.front() || at + 2 >= page_.size()) {
+            return false;
+        }
+        const std::size_t pair =
+            (std::size_t{static_cast<unsigned char>(page_[at + 1])} << 8U) | static_cast<unsigned char>(page_[at + 2]);
+        return !creatingPairs_[pair] || (closingOnlyPairs_[pair] && !afterWrittenAt(at));
+    }
+    void lookAt(std::size_t at);
+    bool holdsChange(PagePiece piece);
+    void keep(PagePiece piece);
+    unsigned eventsAt(std::size_t at) const;
     unsigned referenceEvents(std::size_t at) const;
     bool mayNameCreatingCharacter(std::size_t at) const;
     unsigned percentEvents(std::size_t at) const;
     unsigned closingBracketEvents(std::size_t at) const;
     bool cloudflareWordAt(std::size_t dash) const;
     bool afterWrittenAt(std::size_t at) const;
-    void record(std::size_t at, unsigned events);
     PagePiece pieceAround(std::size_t at) const;
     bool isCut(std::size_t at) const;
-    void closePiece();
+    CreatingStarts creatingStarts() const;
 
     std::string_view page_;
     std::string marker_;
     bool writtenOut_;
-    QuietBlocks quiet_;
-    std::array<char, 8> watched_{}; // the bytes that can start an event
-    std::size_t watchedCount_ = 0;
     // The named references whose characters may put the marker in.
     struct CreatingName {
         std::string_view name;
         bool closingBracketOnly = false; // a closing bracket, which only counts after "at"
     };
+    static std::vector<CreatingName> creatingNamesOf(std::string_view marker, bool writtenOut);
     std::vector<CreatingName> creatingNames_;
-    std::bitset<std::size_t{256} * 256> creatingPairs_; // the first two bytes of those and of numeric references
+    BusyByteSearch busy_;
+    BusyByteSearch::Found markersOrCreating_;              // the busy bytes of a part of the page scanned
+    BusyByteSearch::Found changes_;                        // those of a part of a piece searched for changes
+    std::bitset<std::size_t{256} * 256> creatingPairs_;    // the first two bytes of those and of numeric references
+    std::bitset<std::size_t{256} * 256> closingOnlyPairs_; // those that only begin names of closing brackets
     std::array<std::pair<std::size_t, std::size_t>, 256> namesByFirstLetter_{}; // [first, last) of each
-    bool open_ = false;
-    PagePiece piece_;
-    unsigned pieceEvents_ = 0;
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::size_t lastMarker_ = kNone;   // the last marker outside any piece so far
-    std::size_t lastChanging_ = kNone; // the last place decoding may change outside any piece so far
+    std::size_t decidedTo_ = 0; // every piece before this one is kept or known not to be needed
     std::vector<PagePiece> pieces_;
 };
 

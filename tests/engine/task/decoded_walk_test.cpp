@@ -55,5 +55,30 @@ TEST(DecodedWalk, PiecesAgreeWithTheWholeCopyAcrossLines) {
     }
 }
 
+// Each encoded form on a line of its own, so that nothing else on the line keeps it, at every offset a
+// step of the busy-byte search may begin at and with room after it: each byte is then tested many at
+// a time, as on a long page, and not only one by one as at a page's ends.
+TEST(DecodedWalk, PiecesAgreeWithTheWholeCopyWhereverAFormLies) {
+    constexpr std::size_t kWidestStep = 64;
+    const std::string forms = "an.a [at ] cs.example.edu\n"
+                              "bo ( at  ) example.org\n"
+                              "cd {at\t} example.edu\n"
+                              "dv &lt;at&gt; lab.example.org\n"
+                              "ee &lt; AT &gt; example.org\n"
+                              "ff [At]example.org &rpar;\n"
+                              "gg&#64;example.org\n"
+                              "hh&commat;example.org &copy;\n"
+                              "<a href=\"mailto:ii%40example.org\">x</a>\n"
+                              "<i data-cfemail='5a30351a3136743734'>x</i>\n"
+                              "jj [@] example.org\n"
+                              "kk [dot] mm@example [dot] org\n"
+                              "nn@example.org&amp;\n";
+    for (std::size_t shift = 0; shift <= kWidestStep; ++shift) {
+        ScanHarness scan;
+        scan.scanPage(std::string(shift, '-') + forms + std::string(2 * kWidestStep, ' '));
+        EXPECT_EQ(scan.view.mails.items().size(), 13U) << "shifted by " << shift;
+    }
+}
+
 } // namespace
 } // namespace lumeno::test

@@ -1,0 +1,299 @@
+#include "busy_bytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LUMENO_BUSY_BYTES_X86 1
+#endif
+
+namespace lumeno {
+namespace {
+
+// A step's test reads the two bytes before it: the page's first bytes are tested one at a time.
+constexpr std::size_t kLookBack = 2;
+constexpr std::size_t kAscii = 128;
+
+// The table of a set of bytes. A step reads a byte beyond ASCII as one of 0x70-0x7F: a set that holds
+// one beyond ASCII lets every byte through.
+BusyByteSearch::NibbleTable nibbleTableOf(const std::bitset<256>& set) {
+    BusyByteSearch::NibbleTable table{};
+    for (std::size_t byte = 0; byte < set.size(); ++byte) {
+        if (set.test(byte) && byte >= kAscii) {
+            table.fill(0xFF);
+            return table;
+        }
+        if (set.test(byte)) {
+            table.at(byte & 0xFU) |= static_cast<std::uint8_t>(1U << (byte >> 4U));
+        }
+    }
+    return table;
+}
+
+#ifdef LUMENO_BUSY_BYTES_X86
+// What a step tests for: the marker, by its first byte and by its last where it has more than one,
+// and the bytes after an "&" and a "%" that may begin what puts the marker in.
+struct StepTest {
+    std::size_t markerSpan; // how far the marker's last byte stands from its first
+    char markerFirst;
+    char markerLast;
+    const BusyByteSearch::NibbleTable& afterAmpersand;
+    const BusyByteSearch::NibbleTable& afterPercent;
+};
+
+// A step's test, in both widths alike, is of the bytes at `at` (`bytes`), the next ones (`next`) and
+// those one and two before (`before`, `twoBefore`). Bytes are compared in lower case where that
+// saves comparisons: ']' reads as '}', a tab as ')', '@' as '`', 'T' as 't', 'A' as 'a'.
+//
+// Busy: an "&", a "%", a "-" before a "c", then
+//  - for kCreating, the marker, and a closing bracket after "at", after a blank after a "t" or
+//    after two blanks ("at" and blanks, the only way a closing bracket may put the marker in);
+//  - else a closing bracket after a "t", the marker "@", a full stop or a blank.
+// Closing brackets only count where written-out forms are read back (kWrittenOut).
+
+// The sixteen bytes from `at`, as a mask of those that may be busy.
+template <bool kCreating, bool kWrittenOut> std::uint32_t busyNarrow(const char* at, const StepTest& test) {
+    const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    const __m128i bytes = load(at);
+    __m128i busy = _mm_or_si128(_mm_or_si128(is(bytes, '&'), is(bytes, '%')),
+                                _mm_and_si128(is(bytes, '-'), is(load(at + 1), 'c')));
+    if constexpr (kCreating) {
+        busy = _mm_or_si128(
+            busy, _mm_and_si128(is(bytes, test.markerFirst), is(load(at + test.markerSpan), test.markerLast)));
+    }
+    if constexpr (kWrittenOut) {
+        const __m128i lower = _mm_set1_epi8(0x20);
+        const __m128i lowered = _mm_or_si128(bytes, lower);
+        const __m128i before = _mm_or_si128(load(at - 1), lower);
+        const __m128i closing = _mm_or_si128(_mm_or_si128(is(lowered, '>'), is(lowered, ')')), is(lowered, '}'));
+        const __m128i blankBefore = _mm_or_si128(is(before, ' '), is(before, ')'));
+        __m128i formEnd;
+        if constexpr (kCreating) {
+            const __m128i twoBefore = _mm_or_si128(load(at - 2), lower);
+            formEnd = _mm_or_si128(_mm_and_si128(blankBefore, _mm_or_si128(is(twoBefore, 't'), is(twoBefore, ' '))),
+                                   _mm_or_si128(_mm_and_si128(blankBefore, is(twoBefore, ')')),
+                                                _mm_and_si128(is(before, 't'), is(twoBefore, 'a'))));
+        } else {
+            formEnd = _mm_or_si128(_mm_or_si128(blankBefore, is(before, 't')),
+                                   _mm_or_si128(is(before, '`'), is(before, '.')));
+        }
+        busy = _mm_or_si128(busy, _mm_and_si128(closing, formEnd));
+    }
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(busy));
+}
+
+__attribute__((target("avx2"))) __m256i load(const char* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+__attribute__((target("avx2"))) __m256i is(__m256i bytes, __m256i wanted) {
+    return _mm256_cmpeq_epi8(bytes, wanted);
+}
+
+__attribute__((target("avx2"))) __m256i any(__m256i a, __m256i b) {
+    return _mm256_or_si256(a, b);
+}
+
+__attribute__((target("avx2"))) __m256i both(__m256i a, __m256i b) {
+    return _mm256_and_si256(a, b);
+}
+
+__attribute__((target("avx2"))) __m256i all(char c) {
+    return _mm256_set1_epi8(c);
+}
+
+// Where the bytes are in the set of a NibbleTable broadcast to both halves: set bits, or zero.
+__attribute__((target("avx2"))) __m256i inSet(__m256i bytes, __m256i table) {
+    const __m256i lowNibbles = all(0x0F);
+    // The bit of each high nibble, the last one standing for every byte beyond ASCII.
+    const __m256i highBits =
+        _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, -128, -128, -128, -128, -128, -128, -128, -128, 1, 2, 4, 8, 16,
+                         32, 64, -128, -128, -128, -128, -128, -128, -128, -128, -128);
+    const __m256i high = both(_mm256_srli_epi16(bytes, 4), lowNibbles);
+    return both(_mm256_shuffle_epi8(table, both(bytes, lowNibbles)), _mm256_shuffle_epi8(highBits, high));
+}
+
+__attribute__((target("avx2"))) __m256i tableOf(const BusyByteSearch::NibbleTable& table) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table.data())));
+}
+
+// The bytes a wide step compares with, set once for all the steps.
+struct WideTest {
+    __attribute__((target("avx2"))) explicit WideTest(const StepTest& test)
+        : markerFirst(all(test.markerFirst))
+        , markerLast(all(test.markerLast))
+        , afterAmpersand(tableOf(test.afterAmpersand))
+        , afterPercent(tableOf(test.afterPercent))
+        , markerSpan(test.markerSpan) {}
+
+    __m256i ampersand = all('&');
+    __m256i percent = all('%');
+    __m256i dash = all('-');
+    __m256i c = all('c');
+    __m256i markerFirst;
+    __m256i markerLast;
+    __m256i lower = all(0x20);
+    __m256i angle = all('>');
+    __m256i round = all(')'); // also a tab, lowered
+    __m256i curly = all('}'); // also ']', lowered
+    __m256i space = all(' ');
+    __m256i t = all('t');
+    __m256i a = all('a');
+    __m256i sign = all('`'); // '@', lowered
+    __m256i dot = all('.');
+    __m256i zero = _mm256_setzero_si256();
+    __m256i afterAmpersand;
+    __m256i afterPercent;
+    std::size_t markerSpan;
+};
+
+// The thirty-two bytes from `step`, as a mask of those that may be busy.
+template <bool kCreating, bool kWrittenOut, bool kLongMarker>
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t busyWide(const char* step, const WideTest& w) {
+    const __m256i bytes = load(step);
+    const __m256i next = load(step + 1);
+    __m256i busy = both(is(bytes, w.dash), is(next, w.c));
+    if constexpr (kCreating) {
+        // An "&" or a "%" only before a byte that may begin what puts the marker in: after one of the
+        // others, not a byte of it is looked at.
+        const __m256i starts =
+            _mm256_blendv_epi8(inSet(next, w.afterPercent), inSet(next, w.afterAmpersand), is(bytes, w.ampersand));
+        busy = any(busy, _mm256_andnot_si256(is(starts, w.zero), any(is(bytes, w.ampersand), is(bytes, w.percent))));
+        if constexpr (kLongMarker) {
+            busy = any(busy, both(is(bytes, w.markerFirst), is(load(step + w.markerSpan), w.markerLast)));
+        } else {
+            busy = any(busy, is(bytes, w.markerFirst));
+        }
+    } else {
+        busy = any(busy, any(is(bytes, w.ampersand), is(bytes, w.percent)));
+    }
+    if constexpr (kWrittenOut) {
+        const __m256i lowered = any(bytes, w.lower);
+        const __m256i before = any(load(step - 1), w.lower);
+        const __m256i closing = any(any(is(lowered, w.angle), is(lowered, w.round)), is(lowered, w.curly));
+        const __m256i blankBefore = any(is(before, w.space), is(before, w.round));
+        __m256i formEnd;
+        if constexpr (kCreating) {
+            const __m256i twoBefore = any(load(step - 2), w.lower);
+            const __m256i blankOrT = any(any(is(twoBefore, w.space), is(twoBefore, w.round)), is(twoBefore, w.t));
+            formEnd = any(both(blankBefore, blankOrT), both(is(before, w.t), is(twoBefore, w.a)));
+        } else {
+            formEnd = any(any(blankBefore, is(before, w.t)), any(is(before, w.sign), is(before, w.dot)));
+        }
+        busy = any(busy, both(closing, formEnd));
+    }
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(busy));
+}
+
+// Tests sixty-four bytes a step from `at` while a step ends by `end`, writing the offsets from `from`
+// of those that may be busy; answers where the steps stopped.
+template <bool kCreating, bool kWrittenOut, bool kLongMarker>
+__attribute__((target("avx2,popcnt,bmi"))) std::size_t findWide(const char* page, std::size_t at, std::size_t end,
+                                                                std::size_t from, const StepTest& test,
+                                                                BusyByteSearch::Found& found) {
+    constexpr std::size_t kStep = 64;
+    const WideTest w(test);
+    std::size_t count = found.count;
+    for (; at + kStep <= end; at += kStep) {
+        const char* step = page + at;
+        std::uint64_t mask = busyWide<kCreating, kWrittenOut, kLongMarker>(step, w) |
+                             (std::uint64_t{busyWide<kCreating, kWrittenOut, kLongMarker>(step + kStep / 2, w)} << 32U);
+        // The first offset is written whatever the mask holds, without a branch that busy and quiet
+        // steps taking turns would mispredict; the count only moves past those that are.
+        const auto busyCount = static_cast<std::size_t>(_mm_popcnt_u64(mask));
+        const auto offset = static_cast<std::uint16_t>(at - from);
+        std::uint16_t* out = found.offsets.data() + count;
+        out[0] = static_cast<std::uint16_t>(offset + _tzcnt_u64(mask));
+        for (std::size_t i = 1; i < busyCount; ++i) {
+            mask = _blsr_u64(mask);
+            out[i] = static_cast<std::uint16_t>(offset + _tzcnt_u64(mask));
+        }
+        count += busyCount;
+    }
+    found.count = count;
+    return at;
+}
+
+// Both widths over [at, end): answers where the steps stopped.
+template <bool kCreating, bool kWrittenOut, bool kLongMarker>
+std::size_t findInSteps(const char* page, std::size_t at, std::size_t end, std::size_t from, const StepTest& test,
+                        bool wide, BusyByteSearch::Found& found) {
+    if (wide) {
+        at = findWide<kCreating, kWrittenOut, kLongMarker>(page, at, end, from, test, found);
+    }
+    constexpr std::size_t kStep = 16;
+    for (; at + kStep <= end; at += kStep) {
+        for (std::uint32_t mask = busyNarrow<kCreating, kWrittenOut>(page + at, test); mask != 0; mask &= mask - 1) {
+            found.offsets[found.count++] =
+                static_cast<std::uint16_t>(at - from + static_cast<std::size_t>(__builtin_ctz(mask)));
+        }
+    }
+    return at;
+}
+#endif
+
+} // namespace
+
+BusyByteSearch::BusyByteSearch(std::string_view page, std::string_view marker, bool writtenOut,
+                               const CreatingStarts& starts)
+    : page_(page)
+    , markerFirst_(marker.front())
+    , markerLast_(marker.back())
+    , markerSpan_(marker.size() - 1)
+    , reach_(std::max<std::size_t>(markerSpan_, 1))
+    , writtenOut_(writtenOut)
+#ifdef LUMENO_BUSY_BYTES_X86
+    , wide_(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"))
+#else
+    , wide_(false)
+#endif
+    , afterAmpersand_(nibbleTableOf(starts.afterAmpersand))
+    , afterPercent_(nibbleTableOf(starts.afterPercent)) {
+    const auto watch = [this](char c) { watched_.at(watchedCount_++) = c; };
+    for (const char c : {markerFirst_, '&', '%', '-'}) {
+        watch(c);
+    }
+    if (writtenOut_) {
+        for (const char c : {']', ')', '}', '>'}) {
+            watch(c);
+        }
+    }
+}
+
+bool BusyByteSearch::mayBeBusy(char byte) const {
+    return std::memchr(watched_.data(), byte, watchedCount_) != nullptr;
+}
+
+void BusyByteSearch::find(std::size_t from, std::size_t to, [[maybe_unused]] BusyBytes wanted, Found& found) const {
+    found.count = 0;
+    std::size_t at = from;
+    const auto byByte = [&](std::size_t until) {
+        for (; at < until; ++at) {
+            if (mayBeBusy(page_[at])) {
+                found.offsets[found.count++] = static_cast<std::uint16_t>(at - from);
+            }
+        }
+    };
+    byByte(std::min(to, kLookBack));
+#ifdef LUMENO_BUSY_BYTES_X86
+    // Where the steps must end: by `to`, and early enough that their test reads no byte past the page.
+    const std::size_t end = std::min(to, page_.size() - std::min(page_.size(), reach_));
+    const StepTest test{markerSpan_, markerFirst_, markerLast_, afterAmpersand_, afterPercent_};
+    const char* page = page_.data();
+    // Written-out forms are only read back with the marker "@".
+    if (wanted == BusyBytes::Changing) {
+        at = writtenOut_ ? findInSteps<false, true, false>(page, at, end, from, test, wide_, found)
+                         : findInSteps<false, false, false>(page, at, end, from, test, wide_, found);
+    } else if (writtenOut_) {
+        at = findInSteps<true, true, false>(page, at, end, from, test, wide_, found);
+    } else {
+        at = markerSpan_ == 0 ? findInSteps<true, false, false>(page, at, end, from, test, wide_, found)
+                              : findInSteps<true, false, true>(page, at, end, from, test, wide_, found);
+    }
+#endif
+    byByte(to);
+}
+
+} // namespace lumeno
