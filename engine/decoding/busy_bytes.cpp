@@ -1,7 +1,6 @@
 #include "busy_bytes.h"
 
 #include <algorithm>
-#include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -14,6 +13,8 @@ namespace {
 // A step's test reads the two bytes before it: the page's first bytes are tested one at a time.
 constexpr std::size_t kLookBack = 2;
 constexpr std::size_t kAscii = 128;
+// At most as many busy bytes other than markers in a part make the next part be looked at as prose.
+constexpr std::size_t kFewBusyBytes = 8;
 
 // The table of a set of bytes. A step reads a byte beyond ASCII as one of 0x70-0x7F: a set that holds
 // one beyond ASCII lets every byte through.
@@ -32,8 +33,22 @@ BusyByteSearch::NibbleTable nibbleTableOf(const std::bitset<256>& set) {
 }
 
 #ifdef LUMENO_BUSY_BYTES_X86
-// What a step tests for: the marker, by its first byte and by its last where it has more than one,
-// and the bytes after an "&" and a "%" that may begin what puts the marker in.
+// What a step looks for. Every look passes an "&", a "%" and a "-" before a "c"; closing brackets
+// count only where written-out forms are read back (kWrittenOut).
+enum class Look {
+    // What decoding may change: also a closing bracket after a "t", the marker "@", a full stop or a
+    // blank.
+    Changes,
+    // Those and the marker: all that may put the marker in among them. For prose, which holds few.
+    ChangesOrMarkers,
+    // The marker and what may put it in, looked at closely: an "&" or a "%" only before a byte that
+    // may begin what puts the marker in, a closing bracket only after "at", after a blank after a "t"
+    // or after two blanks ("at" and blanks). For HTML, which holds many "&"s and closing brackets.
+    MarkersOrCreating,
+};
+
+// What a step compares with besides the fixed bytes: the marker, by its first byte and by its last
+// where it has more than one, and the bytes after an "&" and a "%" that may begin what puts it in.
 struct StepTest {
     std::size_t markerSpan; // how far the marker's last byte stands from its first
     char markerFirst;
@@ -45,21 +60,16 @@ struct StepTest {
 // A step's test, in both widths alike, is of the bytes at `at` (`bytes`), the next ones (`next`) and
 // those one and two before (`before`, `twoBefore`). Bytes are compared in lower case where that
 // saves comparisons: ']' reads as '}', a tab as ')', '@' as '`', 'T' as 't', 'A' as 'a'.
-//
-// Busy: an "&", a "%", a "-" before a "c", then
-//  - for kCreating, the marker, and a closing bracket after "at", after a blank after a "t" or
-//    after two blanks ("at" and blanks, the only way a closing bracket may put the marker in);
-//  - else a closing bracket after a "t", the marker "@", a full stop or a blank.
-// Closing brackets only count where written-out forms are read back (kWrittenOut).
 
-// The sixteen bytes from `at`, as a mask of those that may be busy.
-template <bool kCreating, bool kWrittenOut> std::uint32_t busyNarrow(const char* at, const StepTest& test) {
+// The sixteen bytes from `at`, as a mask of those that may be busy. Without SSSE3's byte shuffle, an
+// "&" and a "%" pass whatever follows them.
+template <Look kLook, bool kWrittenOut> std::uint32_t busyNarrow(const char* at, const StepTest& test) {
     const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
     const __m128i bytes = load(at);
     __m128i busy = _mm_or_si128(_mm_or_si128(is(bytes, '&'), is(bytes, '%')),
                                 _mm_and_si128(is(bytes, '-'), is(load(at + 1), 'c')));
-    if constexpr (kCreating) {
+    if constexpr (kLook != Look::Changes) {
         busy = _mm_or_si128(
             busy, _mm_and_si128(is(bytes, test.markerFirst), is(load(at + test.markerSpan), test.markerLast)));
     }
@@ -70,7 +80,7 @@ template <bool kCreating, bool kWrittenOut> std::uint32_t busyNarrow(const char*
         const __m128i closing = _mm_or_si128(_mm_or_si128(is(lowered, '>'), is(lowered, ')')), is(lowered, '}'));
         const __m128i blankBefore = _mm_or_si128(is(before, ' '), is(before, ')'));
         __m128i formEnd;
-        if constexpr (kCreating) {
+        if constexpr (kLook == Look::MarkersOrCreating) {
             const __m128i twoBefore = _mm_or_si128(load(at - 2), lower);
             formEnd = _mm_or_si128(_mm_and_si128(blankBefore, _mm_or_si128(is(twoBefore, 't'), is(twoBefore, ' '))),
                                    _mm_or_si128(_mm_and_si128(blankBefore, is(twoBefore, ')')),
@@ -149,25 +159,24 @@ struct WideTest {
     std::size_t markerSpan;
 };
 
-// The thirty-two bytes from `step`, as a mask of those that may be busy.
-template <bool kCreating, bool kWrittenOut, bool kLongMarker>
+// The same test over the thirty-two bytes from `step`.
+template <Look kLook, bool kWrittenOut, bool kLongMarker>
 __attribute__((target("avx2"), always_inline)) inline std::uint32_t busyWide(const char* step, const WideTest& w) {
     const __m256i bytes = load(step);
     const __m256i next = load(step + 1);
     __m256i busy = both(is(bytes, w.dash), is(next, w.c));
-    if constexpr (kCreating) {
-        // An "&" or a "%" only before a byte that may begin what puts the marker in: after one of the
-        // others, not a byte of it is looked at.
+    if constexpr (kLook == Look::MarkersOrCreating) {
+        // After one of the others, not a byte of the reference or escape is looked at.
         const __m256i starts =
             _mm256_blendv_epi8(inSet(next, w.afterPercent), inSet(next, w.afterAmpersand), is(bytes, w.ampersand));
         busy = any(busy, _mm256_andnot_si256(is(starts, w.zero), any(is(bytes, w.ampersand), is(bytes, w.percent))));
-        if constexpr (kLongMarker) {
-            busy = any(busy, both(is(bytes, w.markerFirst), is(load(step + w.markerSpan), w.markerLast)));
-        } else {
-            busy = any(busy, is(bytes, w.markerFirst));
-        }
     } else {
         busy = any(busy, any(is(bytes, w.ampersand), is(bytes, w.percent)));
+    }
+    if constexpr (kLook != Look::Changes && kLongMarker) {
+        busy = any(busy, both(is(bytes, w.markerFirst), is(load(step + w.markerSpan), w.markerLast)));
+    } else if constexpr (kLook != Look::Changes) {
+        busy = any(busy, is(bytes, w.markerFirst));
     }
     if constexpr (kWrittenOut) {
         const __m256i lowered = any(bytes, w.lower);
@@ -175,7 +184,7 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t busyWide(con
         const __m256i closing = any(any(is(lowered, w.angle), is(lowered, w.round)), is(lowered, w.curly));
         const __m256i blankBefore = any(is(before, w.space), is(before, w.round));
         __m256i formEnd;
-        if constexpr (kCreating) {
+        if constexpr (kLook == Look::MarkersOrCreating) {
             const __m256i twoBefore = any(load(step - 2), w.lower);
             const __m256i blankOrT = any(any(is(twoBefore, w.space), is(twoBefore, w.round)), is(twoBefore, w.t));
             formEnd = any(both(blankBefore, blankOrT), both(is(before, w.t), is(twoBefore, w.a)));
@@ -189,7 +198,7 @@ __attribute__((target("avx2"), always_inline)) inline std::uint32_t busyWide(con
 
 // Tests sixty-four bytes a step from `at` while a step ends by `end`, writing the offsets from `from`
 // of those that may be busy; answers where the steps stopped.
-template <bool kCreating, bool kWrittenOut, bool kLongMarker>
+template <Look kLook, bool kWrittenOut, bool kLongMarker>
 __attribute__((target("avx2,popcnt,bmi"))) std::size_t findWide(const char* page, std::size_t at, std::size_t end,
                                                                 std::size_t from, const StepTest& test,
                                                                 BusyByteSearch::Found& found) {
@@ -198,8 +207,8 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findWide(const char* page
     std::size_t count = found.count;
     for (; at + kStep <= end; at += kStep) {
         const char* step = page + at;
-        std::uint64_t mask = busyWide<kCreating, kWrittenOut, kLongMarker>(step, w) |
-                             (std::uint64_t{busyWide<kCreating, kWrittenOut, kLongMarker>(step + kStep / 2, w)} << 32U);
+        std::uint64_t mask = busyWide<kLook, kWrittenOut, kLongMarker>(step, w) |
+                             (std::uint64_t{busyWide<kLook, kWrittenOut, kLongMarker>(step + kStep / 2, w)} << 32U);
         // The first offset is written whatever the mask holds, without a branch that busy and quiet
         // steps taking turns would mispredict; the count only moves past those that are.
         const auto busyCount = static_cast<std::size_t>(_mm_popcnt_u64(mask));
@@ -217,20 +226,62 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findWide(const char* page
 }
 
 // Both widths over [at, end): answers where the steps stopped.
-template <bool kCreating, bool kWrittenOut, bool kLongMarker>
+template <Look kLook, bool kWrittenOut, bool kLongMarker>
 std::size_t findInSteps(const char* page, std::size_t at, std::size_t end, std::size_t from, const StepTest& test,
                         bool wide, BusyByteSearch::Found& found) {
     if (wide) {
-        at = findWide<kCreating, kWrittenOut, kLongMarker>(page, at, end, from, test, found);
+        at = findWide<kLook, kWrittenOut, kLongMarker>(page, at, end, from, test, found);
     }
     constexpr std::size_t kStep = 16;
     for (; at + kStep <= end; at += kStep) {
-        for (std::uint32_t mask = busyNarrow<kCreating, kWrittenOut>(page + at, test); mask != 0; mask &= mask - 1) {
+        for (std::uint32_t mask = busyNarrow<kLook, kWrittenOut>(page + at, test); mask != 0; mask &= mask - 1) {
             found.offsets[found.count++] =
                 static_cast<std::uint16_t>(at - from + static_cast<std::size_t>(__builtin_ctz(mask)));
         }
     }
     return at;
+}
+
+template <Look kLook>
+std::size_t findInSteps(const char* page, std::size_t at, std::size_t end, std::size_t from, const StepTest& test,
+                        bool wide, bool writtenOut, BusyByteSearch::Found& found) {
+    // Written-out forms are only read back with the marker "@".
+    if (writtenOut) {
+        return findInSteps<kLook, true, false>(page, at, end, from, test, wide, found);
+    }
+    return test.markerSpan == 0 ? findInSteps<kLook, false, false>(page, at, end, from, test, wide, found)
+                                : findInSteps<kLook, false, true>(page, at, end, from, test, wide, found);
+}
+
+// The search of a piece for changes, thirty-two bytes a step from `at` while a step ends by `end`
+// (where its reads stay in the page) and begins before `to`: the first byte that may be busy, or
+// where the steps stopped, or `to` when no byte before it is.
+template <bool kWrittenOut>
+__attribute__((target("avx2,bmi"))) std::size_t nextChangeWide(const char* page, std::size_t at, std::size_t to,
+                                                               std::size_t end, const StepTest& test) {
+    constexpr std::size_t kStep = 32;
+    const WideTest w(test);
+    for (; at + kStep <= end && at < to; at += kStep) {
+        if (const std::uint32_t mask = busyWide<Look::Changes, kWrittenOut, false>(page + at, w); mask != 0) {
+            return std::min(to, at + _tzcnt_u32(mask));
+        }
+    }
+    return std::min(at, to);
+}
+
+template <bool kWrittenOut>
+std::size_t nextChangeInSteps(const char* page, std::size_t at, std::size_t to, std::size_t end, const StepTest& test,
+                              bool wide) {
+    if (wide) {
+        return nextChangeWide<kWrittenOut>(page, at, to, end, test);
+    }
+    constexpr std::size_t kStep = 16;
+    for (; at + kStep <= end && at < to; at += kStep) {
+        if (const std::uint32_t mask = busyNarrow<Look::Changes, kWrittenOut>(page + at, test); mask != 0) {
+            return std::min(to, at + static_cast<std::size_t>(__builtin_ctz(mask)));
+        }
+    }
+    return std::min(at, to);
 }
 #endif
 
@@ -251,7 +302,7 @@ BusyByteSearch::BusyByteSearch(std::string_view page, std::string_view marker, b
 #endif
     , afterAmpersand_(nibbleTableOf(starts.afterAmpersand))
     , afterPercent_(nibbleTableOf(starts.afterPercent)) {
-    const auto watch = [this](char c) { watched_.at(watchedCount_++) = c; };
+    const auto watch = [this](char c) { watched_.set(static_cast<unsigned char>(c)); };
     for (const char c : {markerFirst_, '&', '%', '-'}) {
         watch(c);
     }
@@ -262,11 +313,7 @@ BusyByteSearch::BusyByteSearch(std::string_view page, std::string_view marker, b
     }
 }
 
-bool BusyByteSearch::mayBeBusy(char byte) const {
-    return std::memchr(watched_.data(), byte, watchedCount_) != nullptr;
-}
-
-void BusyByteSearch::find(std::size_t from, std::size_t to, [[maybe_unused]] BusyBytes wanted, Found& found) const {
+void BusyByteSearch::findMarkersOrCreating(std::size_t from, std::size_t to, Found& found) {
     found.count = 0;
     std::size_t at = from;
     const auto byByte = [&](std::size_t until) {
@@ -277,23 +324,40 @@ void BusyByteSearch::find(std::size_t from, std::size_t to, [[maybe_unused]] Bus
         }
     };
     byByte(std::min(to, kLookBack));
+    found.holdsEveryChange = !closely_;
 #ifdef LUMENO_BUSY_BYTES_X86
     // Where the steps must end: by `to`, and early enough that their test reads no byte past the page.
     const std::size_t end = std::min(to, page_.size() - std::min(page_.size(), reach_));
     const StepTest test{markerSpan_, markerFirst_, markerLast_, afterAmpersand_, afterPercent_};
     const char* page = page_.data();
-    // Written-out forms are only read back with the marker "@".
-    if (wanted == BusyBytes::Changing) {
-        at = writtenOut_ ? findInSteps<false, true, false>(page, at, end, from, test, wide_, found)
-                         : findInSteps<false, false, false>(page, at, end, from, test, wide_, found);
-    } else if (writtenOut_) {
-        at = findInSteps<true, true, false>(page, at, end, from, test, wide_, found);
-    } else {
-        at = markerSpan_ == 0 ? findInSteps<true, false, false>(page, at, end, from, test, wide_, found)
-                              : findInSteps<true, false, true>(page, at, end, from, test, wide_, found);
-    }
+    at = closely_ ? findInSteps<Look::MarkersOrCreating>(page, at, end, from, test, wide_, writtenOut_, found)
+                  : findInSteps<Look::ChangesOrMarkers>(page, at, end, from, test, wide_, writtenOut_, found);
 #endif
     byByte(to);
+    // The next part is likely to read as this one did: as HTML, or as prose, which holds few busy
+    // bytes but its markers (an address list may hold little else).
+    const auto* const offsets = found.offsets.data();
+    closely_ = std::count_if(offsets, offsets + found.count, [&](std::uint16_t offset) {
+                   return page_[from + offset] != markerFirst_;
+               }) > static_cast<std::ptrdiff_t>(kFewBusyBytes);
+}
+
+std::size_t BusyByteSearch::nextChange(std::size_t at, std::size_t to) const {
+#ifdef LUMENO_BUSY_BYTES_X86
+    // A step may read past `to` (a piece is most often a short line), its bytes there left out.
+    if (at >= kLookBack && at < to) {
+        const std::size_t end = page_.size() - std::min(page_.size(), reach_);
+        const StepTest test{markerSpan_, markerFirst_, markerLast_, afterAmpersand_, afterPercent_};
+        at = writtenOut_ ? nextChangeInSteps<true>(page_.data(), at, to, end, test, wide_)
+                         : nextChangeInSteps<false>(page_.data(), at, to, end, test, wide_);
+    }
+#endif
+    for (; at < to; ++at) {
+        if (mayBeBusy(page_[at])) {
+            return at;
+        }
+    }
+    return to;
 }
 
 } // namespace lumeno

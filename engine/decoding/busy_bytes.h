@@ -8,18 +8,6 @@
 
 namespace lumeno {
 
-// What the piece finder (encoded_pieces.h) looks at a byte for.
-enum class BusyBytes {
-    // The marker, and what may put the marker in: an "&" or a "%" before a byte that may begin such
-    // a reference or escape, a "-" before a "c" (as both Cloudflare words write it) and, where
-    // written-out forms are read back, a closing bracket after "at" and blanks.
-    MarkerOrCreating,
-    // What decoding may change: an "&", a "%", a "-" before a "c" and, where written-out forms are
-    // read back, a closing bracket after a byte that can end one ("at", the marker, a full stop or
-    // a blank).
-    Changing,
-};
-
 // The bytes after an "&" or a "%" with which a reference or an escape may put the marker in. A set
 // that holds a byte beyond ASCII lets every "&" (or "%") through.
 struct CreatingStarts {
@@ -27,9 +15,10 @@ struct CreatingStarts {
     std::bitset<256> afterPercent;
 };
 
-// Finds the bytes of a page that the piece finder has to look at, passing over the others many at a
-// step: most of a page, text or HTML, is bytes with nothing to look at. A few bytes that are not
-// busy are found as if they were, where that saves work; none that is busy is passed over.
+// Finds the bytes of a page that the piece finder (encoded_pieces.h) has to look at, passing over the
+// others many at a step: most of a page, text or HTML, is bytes with nothing to look at. A few bytes
+// that are not busy are found as if they were, where that saves work; none that is busy is passed
+// over.
 class BusyByteSearch {
 public:
     BusyByteSearch(std::string_view page, std::string_view marker, bool writtenOut, const CreatingStarts& starts);
@@ -38,19 +27,29 @@ public:
 
     // The bytes that may be busy: their offsets from where the search began, in order.
     struct Found {
-        // A step writes a few offsets past its last, which the next overwrites.
-        std::array<std::uint16_t, kSpan + 32> offsets;
+        // A step writes an offset past its last, which the next overwrites.
+        std::array<std::uint16_t, kSpan + 1> offsets;
         std::size_t count = 0;
+        bool holdsEveryChange = false; // every byte decoding may change is among them too
     };
 
-    // Finds the bytes of [from, to) that may be busy; `to` is at most kSpan past `from`.
-    void find(std::size_t from, std::size_t to, BusyBytes wanted, Found& found) const;
+    // Finds the bytes of [from, to) that may be the marker or put the marker in: an "&" or a "%"
+    // before a byte that may begin such a reference or escape, a "-" before a "c" (as both Cloudflare
+    // words write it) and, where written-out forms are read back, a closing bracket after "at" and
+    // blanks. `to` is at most kSpan past `from`. Where the last part held only a few, this one is
+    // looked at as prose, less closely, and every byte decoding may change is found too.
+    void findMarkersOrCreating(std::size_t from, std::size_t to, Found& found);
+
+    // The first byte of [at, to) that decoding may change, or `to`: an "&", a "%", a "-" before a "c"
+    // and, where written-out forms are read back, a closing bracket after a byte that can end one
+    // ("at", the marker, a full stop or a blank).
+    std::size_t nextChange(std::size_t at, std::size_t to) const;
 
     // A set of ASCII bytes as a step tests it: by each byte's low four bits, the high ones it may have.
     using NibbleTable = std::array<std::uint8_t, 16>;
 
 private:
-    bool mayBeBusy(char byte) const;
+    bool mayBeBusy(char byte) const { return watched_[static_cast<unsigned char>(byte)]; }
 
     std::string_view page_;
     char markerFirst_;
@@ -61,8 +60,8 @@ private:
     bool wide_; // the machine tests thirty-two bytes a step
     NibbleTable afterAmpersand_{};
     NibbleTable afterPercent_{};
-    std::array<char, 8> watched_{}; // the bytes that can be busy, for those tested one at a time
-    std::size_t watchedCount_ = 0;
+    bool closely_ = true;      // the last part read as HTML
+    std::bitset<256> watched_; // the bytes that can be busy, for those tested one at a time
 };
 
 } // namespace lumeno

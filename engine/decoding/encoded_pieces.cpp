@@ -57,6 +57,7 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
     , marker_(marker)
     , writtenOut_(writtenOut == WrittenOutAddresses::Decoded)
     , creatingNames_(creatingNamesOf(marker, writtenOut_))
+    , markerMayChange_(std::string_view{"&%-])}>"}.find(marker.front()) != std::string_view::npos)
     , busy_(page, marker, writtenOut_, creatingStarts()) {
     for (unsigned second = 0; second < 256; ++second) {
         creatingPairs_.set(pairIndex('#', static_cast<char>(second)));
@@ -88,10 +89,13 @@ std::vector<EncodedPieceFinder::CreatingName> EncodedPieceFinder::creatingNamesO
     std::vector<CreatingName> names;
     for (const NamedReference& reference : htmlNamedReferences()) {
         const std::string_view characters = reference.characters;
-        if (characters.find(marker) != std::string_view::npos || characters.find('%') != std::string_view::npos ||
-            (writtenOut && holdsAnyOf(characters, kWrittenOutCharacters))) {
-            // A closing bracket only matters after "at", which a page rarely writes before one.
-            const bool closingOnly = characters.find_first_not_of(kClosingBrackets) == std::string_view::npos;
+        const bool markerOrEscape =
+            characters.find(marker) != std::string_view::npos || characters.find('%') != std::string_view::npos;
+        if (markerOrEscape || (writtenOut && holdsAnyOf(characters, kWrittenOutCharacters))) {
+            // A closing bracket only matters after "at", which a page rarely writes before one, unless
+            // it is the marker.
+            const bool closingOnly =
+                !markerOrEscape && characters.find_first_not_of(kClosingBrackets) == std::string_view::npos;
             names.push_back({reference.name, closingOnly});
         }
     }
@@ -120,25 +124,56 @@ CreatingStarts EncodedPieceFinder::creatingStarts() const {
 void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
     for (std::size_t part = std::max(from, decidedTo_); part < to;
          part = std::max(part + BusyByteSearch::kSpan, decidedTo_)) {
-        busy_.find(part, std::min(to, part + BusyByteSearch::kSpan), BusyBytes::MarkerOrCreating, markersOrCreating_);
-        for (std::size_t i = 0; i < markersOrCreating_.count; ++i) {
-            const std::size_t at = part + markersOrCreating_.offsets[i];
+        const PagePiece searched{part, std::min(to, part + BusyByteSearch::kSpan)};
+        busy_.findMarkersOrCreating(searched.begin, searched.end, found_);
+        if (found_.holdsEveryChange && !foundChangeIn(searched, part)) {
+            lookAtOnlyMarkers(searched);
+            continue;
+        }
+        for (std::size_t i = 0; i < found_.count; ++i) {
+            const std::size_t at = part + found_.offsets[i];
             if (at >= decidedTo_ && !startsNoCreatingReference(at)) {
-                lookAt(at);
+                lookAt(at, searched);
             }
         }
     }
 }
 
-// One byte of the page-wide search: what may put the marker in has its piece kept, and a marker has
-// its piece searched for changes. Either way the piece is decided, and the search goes on past it.
-void EncodedPieceFinder::lookAt(std::size_t at) {
+// The markers of a part in which nothing may change: only the pieces that reach out of it may be
+// worth decoding, those of its first marker and of its last. Prose, an address list above all, holds
+// many markers and few changes.
+void EncodedPieceFinder::lookAtOnlyMarkers(PagePiece searched) {
+    std::size_t first = kNone;
+    std::size_t last = kNone;
+    for (std::size_t i = 0; i < found_.count; ++i) {
+        const std::size_t at = searched.begin + found_.offsets[i];
+        if (at >= decidedTo_ && beginsWith(page_.substr(at), marker_)) {
+            first = std::min(first, at);
+            last = at;
+        }
+    }
+    for (const std::size_t at : {first, last}) {
+        if (at != kNone && at >= decidedTo_) {
+            lookAt(at, searched);
+        }
+    }
+}
+
+// One byte of the page-wide search, in the part `searched`: what may put the marker in has its piece
+// kept, and a marker has its piece searched for changes. Either way the piece is decided, and the
+// search goes on past it.
+void EncodedPieceFinder::lookAt(std::size_t at, PagePiece searched) {
     const unsigned events = eventsAt(at);
     if ((events & kCreating) != 0) {
         keep(pieceAround(at));
     } else if ((events & kMarker) != 0) {
         const PagePiece piece = pieceAround(at);
-        if ((events & kChanging) != 0 || holdsChange(piece)) {
+        // Prose's parts were searched for changes already, and most lines lie in one part.
+        const bool changing = (events & kChanging) != 0 ||
+                              (found_.holdsEveryChange && piece.begin >= searched.begin && piece.end <= searched.end
+                                   ? foundChangeIn(piece, searched.begin)
+                                   : holdsChange(piece));
+        if (changing) {
             keep(piece);
         }
         decidedTo_ = piece.end;
@@ -146,13 +181,24 @@ void EncodedPieceFinder::lookAt(std::size_t at) {
 }
 
 // Whether decoding may change anything in `piece`; whatever may put the marker in may change it too.
-bool EncodedPieceFinder::holdsChange(PagePiece piece) {
-    for (std::size_t part = piece.begin; part < piece.end; part += BusyByteSearch::kSpan) {
-        busy_.find(part, std::min(piece.end, part + BusyByteSearch::kSpan), BusyBytes::Changing, changes_);
-        for (std::size_t i = 0; i < changes_.count; ++i) {
-            if ((eventsAt(part + changes_.offsets[i]) & kChanging) != 0) {
-                return true;
-            }
+bool EncodedPieceFinder::holdsChange(PagePiece piece) const {
+    for (std::size_t at = busy_.nextChange(piece.begin, piece.end); at < piece.end;
+         at = busy_.nextChange(at + 1, piece.end)) {
+        if ((eventsAt(at) & kChanging) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same answer from the bytes found in the part from `part`, which hold every change and `piece`.
+bool EncodedPieceFinder::foundChangeIn(PagePiece piece, std::size_t part) const {
+    const auto* const found = found_.offsets.data();
+    for (const auto* offset = std::lower_bound(found, found + found_.count, piece.begin - part);
+         offset != found + found_.count && part + *offset < piece.end; ++offset) {
+        const std::size_t at = part + *offset;
+        if ((page_[at] != marker_.front() || markerMayChange_) && (eventsAt(at) & kChanging) != 0) {
+            return true;
         }
     }
     return false;
@@ -168,7 +214,7 @@ std::vector<PagePiece> EncodedPieceFinder::finish() {
 }
 
 unsigned EncodedPieceFinder::eventsAt(std::size_t at) const {
-    unsigned events = page_[at] == marker_.front() && page_.substr(at).starts_with(marker_) ? kMarker : 0U;
+    unsigned events = page_[at] == marker_.front() && beginsWith(page_.substr(at), marker_) ? kMarker : 0U;
     switch (page_[at]) {
     case '&':
         events |= referenceEvents(at);

@@ -63,8 +63,10 @@ private:
             (std::size_t{static_cast<unsigned char>(page_[at + 1])} << 8U) | static_cast<unsigned char>(page_[at + 2]);
         return !creatingPairs_[pair] || (closingOnlyPairs_[pair] && !afterWrittenAt(at));
     }
-    void lookAt(std::size_t at);
-    bool holdsChange(PagePiece piece);
+    void lookAt(std::size_t at, PagePiece searched);
+    void lookAtOnlyMarkers(PagePiece searched);
+    bool holdsChange(PagePiece piece) const;
+    bool foundChangeIn(PagePiece piece, std::size_t part) const;
     void keep(PagePiece piece);
     unsigned eventsAt(std::size_t at) const;
     unsigned referenceEvents(std::size_t at) const;
@@ -87,12 +89,13 @@ private:
     };
     static std::vector<CreatingName> creatingNamesOf(std::string_view marker, bool writtenOut);
     std::vector<CreatingName> creatingNames_;
+    bool markerMayChange_; // the marker is a byte that decoding may change
     BusyByteSearch busy_;
-    BusyByteSearch::Found markersOrCreating_;              // the busy bytes of a part of the page scanned
-    BusyByteSearch::Found changes_;                        // those of a part of a piece searched for changes
+    BusyByteSearch::Found found_;                          // the busy bytes of the part of the page being scanned
     std::bitset<std::size_t{256} * 256> creatingPairs_;    // the first two bytes of those and of numeric references
     std::bitset<std::size_t{256} * 256> closingOnlyPairs_; // those that only begin names of closing brackets
     std::array<std::pair<std::size_t, std::size_t>, 256> namesByFirstLetter_{}; // [first, last) of each
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t decidedTo_ = 0; // every piece before this one is kept or known not to be needed
     std::vector<PagePiece> pieces_;
 };

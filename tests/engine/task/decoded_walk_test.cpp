@@ -36,6 +36,12 @@ TEST(DecodedWalk, OtherMarkersAgreeWithTheWholeCopyToo) {
         ScanHarness scan;
         scan.scanPage(page, marker);
     }
+    // A closing bracket's reference puts that marker in anywhere, not only after a written-out "at".
+    for (const std::string& marker : std::vector<std::string>{">", ")", "]"}) {
+        ScanHarness scan;
+        scan.scanPage("run 2&gt;star.log\na&rpar;x.y\nb&rsqb;z.w\n", marker);
+        EXPECT_EQ(scan.view.mails.items().size(), 1U) << marker;
+    }
 }
 
 // Pages cut into pieces where the decoding steps do and do not reach over a line's end.
@@ -57,7 +63,8 @@ TEST(DecodedWalk, PiecesAgreeWithTheWholeCopyAcrossLines) {
 
 // Each encoded form on a line of its own, so that nothing else on the line keeps it, at every offset a
 // step of the busy-byte search may begin at and with room after it: each byte is then tested many at
-// a time, as on a long page, and not only one by one as at a page's ends.
+// a time, as on a long page, and not only one by one as at a page's ends; at the page's start, and
+// after prose.
 TEST(DecodedWalk, PiecesAgreeWithTheWholeCopyWhereverAFormLies) {
     constexpr std::size_t kWidestStep = 64;
     const std::string forms = "an.a [at ] cs.example.edu\n"
@@ -73,10 +80,36 @@ TEST(DecodedWalk, PiecesAgreeWithTheWholeCopyWhereverAFormLies) {
                               "jj [@] example.org\n"
                               "kk [dot] mm@example [dot] org\n"
                               "nn@example.org&amp;\n";
-    for (std::size_t shift = 0; shift <= kWidestStep; ++shift) {
+    // After a long stretch of prose the search tests bytes as it does prose's, more loosely.
+    std::string prose;
+    while (prose.size() < std::size_t{16} * 1024) {
+        prose += "Write to the office - it is open on weekdays from nine to five.\n";
+    }
+    for (const std::string& before : {std::string(), prose}) {
+        for (std::size_t shift = 0; shift <= kWidestStep; ++shift) {
+            std::string page = before;
+            page.append(shift, '-').append(forms).append(2 * kWidestStep, ' ');
+            ScanHarness scan;
+            scan.scanPage(page);
+            EXPECT_EQ(scan.view.mails.items().size(), 13U) << "shifted by " << shift << " after " << before.size();
+        }
+    }
+}
+
+// Prose is searched a few kilobytes at a time: a line whose marker and change lie on either side of
+// such a border is decoded all the same.
+TEST(DecodedWalk, ALineAcrossTheSearchsPartsIsDecodedWhole) {
+    constexpr std::size_t kPart = 4096;
+    const std::string line = "write to ab@cd&#46;ef today\n";
+    for (std::size_t lineStart = 2 * kPart - line.size(); lineStart <= 2 * kPart; ++lineStart) {
+        std::string page;
+        while (page.size() + 80 < lineStart) {
+            page += "Write to the office - it is open on weekdays from nine to five.\n";
+        }
+        page += "me@home.org" + std::string(lineStart - page.size() - 12, ' ') + "\n" + line + std::string(256, ' ');
         ScanHarness scan;
-        scan.scanPage(std::string(shift, '-') + forms + std::string(2 * kWidestStep, ' '));
-        EXPECT_EQ(scan.view.mails.items().size(), 13U) << "shifted by " << shift;
+        scan.scanPage(page);
+        EXPECT_EQ(scan.view.mails.items(), (Mails{"me@home.org", "ab@cd.ef"})) << "line at " << lineStart;
     }
 }
 
