@@ -53,6 +53,8 @@ struct WalkCandidate {
 // How many candidates ahead the list's slot is brought into the cache: enough to hide a miss
 // behind the writes of those before it.
 constexpr std::size_t kPrefetchAhead = 4;
+// How many bytes of pieces are decoded at once.
+constexpr std::size_t kDecodedAtOnce = std::size_t{256} * 1024;
 
 std::string_view textOf(std::string_view text, const Candidate& candidate) {
     return text.substr(candidate.begin, candidate.end - candidate.begin);
@@ -111,11 +113,29 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
     // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
     // already and are passed over without a word.
     if (finder) {
+        // Most pieces are a line or two: they are decoded and walked many at once, end to end. Each
+        // ends after a line end that no decoding step reaches over, so none reaches into the next.
+        std::string batch;
+        const auto walkBatch = [&](std::string_view pieces) {
+            const auto decoded = decodedPage(pieces, writtenOut);
+            batch.clear();
+            return !decoded || walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr);
+        };
         for (const PagePiece& piece : finder->finish()) {
-            const auto decoded = decodedPage(text.substr(piece.begin, piece.end - piece.begin), writtenOut);
-            if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
+            const std::string_view bytes = text.substr(piece.begin, piece.end - piece.begin);
+            if (batch.size() + bytes.size() > kDecodedAtOnce && !batch.empty() && !walkBatch(batch)) {
                 return;
             }
+            if (bytes.size() > kDecodedAtOnce) {
+                if (!walkBatch(bytes)) {
+                    return; // a long piece is decoded where it lies, not copied first
+                }
+            } else {
+                batch.append(bytes);
+            }
+        }
+        if (!batch.empty() && !walkBatch(batch)) {
+            return;
         }
     } else if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
         const auto decoded = decodedPage(text, writtenOut);

@@ -113,5 +113,21 @@ TEST(DecodedWalk, ALineAcrossTheSearchsPartsIsDecodedWhole) {
     }
 }
 
+// Pieces are decoded a few hundred kilobytes at a time, and a longer one where it lies.
+TEST(DecodedWalk, ManyPiecesAndALongOneAgreeWithTheWholeCopy) {
+    std::string page;
+    for (int line = 0; page.size() < std::size_t{600} * 1024; ++line) {
+        page += "<p>u" + std::to_string(line) + "&#64;example.org &amp; more</p>\n";
+    }
+    page += "<p>" + std::string(std::size_t{300} * 1024, 'x') + " long&#64;example.org</p>\n";
+    page += "<p>last&#64;example.org</p>";
+    ScanHarness scan;
+    scan.scanPage(page);
+    const auto& mails = scan.view.mails.items();
+    ASSERT_GE(mails.size(), 2U);
+    EXPECT_EQ(mails[mails.size() - 2], "long@example.org");
+    EXPECT_EQ(mails.back(), "last@example.org");
+}
+
 } // namespace
 } // namespace lumeno::test
