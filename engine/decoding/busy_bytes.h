@@ -23,7 +23,7 @@ class BusyByteSearch {
 public:
     BusyByteSearch(std::string_view page, std::string_view marker, bool writtenOut, const CreatingStarts& starts);
 
-    static constexpr std::size_t kSpan = 4096; // the most bytes one search looks at
+    static constexpr std::size_t kSpan = 16384; // the most bytes one search looks at
 
     // The bytes that may be busy: their offsets from where the search began, in order.
     struct Found {

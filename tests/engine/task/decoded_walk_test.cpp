@@ -96,17 +96,20 @@ TEST(DecodedWalk, PiecesAgreeWithTheWholeCopyWhereverAFormLies) {
     }
 }
 
-// Prose is searched a few kilobytes at a time: a line whose marker and change lie on either side of
-// such a border is decoded all the same.
+// Prose is searched some kilobytes at a time, and a part of it with no change is decided at its first
+// and last marker: a line whose marker and change lie on either side of such a border is decoded all
+// the same. The line reaches over 64 KiB, a border whatever the part's size up to that.
 TEST(DecodedWalk, ALineAcrossTheSearchsPartsIsDecodedWhole) {
-    constexpr std::size_t kPart = 4096;
+    constexpr std::size_t kBorder = std::size_t{64} * 1024;
+    const std::string prose = "Write to the office - it is open on weekdays from nine to five.\n";
     const std::string line = "write to ab@cd&#46;ef today\n";
-    for (std::size_t lineStart = 2 * kPart - line.size(); lineStart <= 2 * kPart; ++lineStart) {
+    for (std::size_t lineStart = kBorder - line.size(); lineStart <= kBorder; ++lineStart) {
         std::string page;
-        while (page.size() + 80 < lineStart) {
-            page += "Write to the office - it is open on weekdays from nine to five.\n";
+        while (page.size() + 2 * prose.size() < lineStart) {
+            page += prose;
         }
-        page += "me@home.org" + std::string(lineStart - page.size() - 12, ' ') + "\n" + line + std::string(256, ' ');
+        page += "me@home.org "; // another marker in the part, on a line of its own
+        page.append(lineStart - page.size() - 1, 'x').append("\n").append(line).append(256, ' ');
         ScanHarness scan;
         scan.scanPage(page);
         EXPECT_EQ(scan.view.mails.items(), (Mails{"me@home.org", "ab@cd.ef"})) << "line at " << lineStart;
