@@ -36,8 +36,9 @@ public:
     // Finds the bytes of [from, to) that may be the marker or put the marker in: an "&" or a "%"
     // before a byte that may begin such a reference or escape, a "-" before a "c" (as both Cloudflare
     // words write it) and, where written-out forms are read back, a closing bracket after "at" and
-    // blanks. `to` is at most kSpan past `from`. Where the last part held only a few, this one is
-    // looked at as prose, less closely, and every byte decoding may change is found too.
+    // blanks. `to` is at most kSpan past `from`. Where the last part held only a few such bytes
+    // besides its markers, this one is looked at as prose, less closely, and every byte decoding may
+    // change is found too (`Found::holdsEveryChange`).
     void findMarkersOrCreating(std::size_t from, std::size_t to, Found& found);
 
     // The first byte of [at, to) that decoding may change, or `to`: an "&", a "%", a "-" before a "c"
@@ -57,7 +58,7 @@ private:
     std::size_t markerSpan_; // how far the marker's last byte stands from its first
     std::size_t reach_;      // how far past a step its test reads
     bool writtenOut_;
-    bool wide_; // the machine tests thirty-two bytes a step
+    bool wide_; // the machine has AVX2, BMI and POPCNT: sixty-four bytes a step
     NibbleTable afterAmpersand_{};
     NibbleTable afterPercent_{};
     bool closely_ = true;      // the last part read as HTML
