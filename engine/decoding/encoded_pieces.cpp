@@ -17,6 +17,8 @@ constexpr std::size_t kDashInCloudflareWords = 4; // both words hold a "-" four 
 // around it and the brackets that close it.
 constexpr std::string_view kWrittenOutCharacters = "aAtT \t])}>";
 constexpr std::string_view kClosingBrackets = "])}>";
+// The bytes at which decoding may change the text (eventsAt's cases).
+constexpr std::string_view kChangingBytes = "&%-])}>";
 // How far back a line end looks for an attribute name or "=" it may stand between.
 constexpr std::size_t kCutLookBack = 64;
 
@@ -57,7 +59,7 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
     , marker_(marker)
     , writtenOut_(writtenOut == WrittenOutAddresses::Decoded)
     , creatingNames_(creatingNamesOf(marker, writtenOut_))
-    , markerMayChange_(std::string_view{"&%-])}>"}.find(marker.front()) != std::string_view::npos)
+    , markerMayChange_(kChangingBytes.find(marker.front()) != std::string_view::npos)
     , busy_(page, marker, writtenOut_, creatingStarts()) {
     for (unsigned second = 0; second < 256; ++second) {
         creatingPairs_.set(pairIndex('#', static_cast<char>(second)));
@@ -237,12 +239,22 @@ unsigned EncodedPieceFinder::eventsAt(std::size_t at) const {
     return events;
 }
 
+// Whether an "&" that cannot put the marker in stands at `at`: most of those a page holds, told by the
+// two bytes after it (and, for a closing bracket's names, by the "at" before it) before anything else
+// is looked at.
+bool EncodedPieceFinder::startsNoCreatingReference(std::size_t at) const {
+    if (page_[at] != '&' || page_[at] == marker_.front() || at + 2 >= page_.size()) {
+        return false;
+    }
+    const std::size_t pair = pairIndex(page_[at + 1], page_[at + 2]);
+    return !creatingPairs_[pair] || (closingOnlyPairs_[pair] && !afterWrittenAt(at));
+}
+
 unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
     if (at + 1 == page_.size() || !(page_[at + 1] == '#' || ascii::isAlphanumeric(page_[at + 1]))) {
         return 0; // no reference starts here
     }
-    if (page_[at + 1] != '#' && (at + 2 == page_.size() || !creatingPairs_[pairIndex(page_[at + 1], page_[at + 2])] ||
-                                 !mayNameCreatingCharacter(at))) {
+    if (page_[at + 1] != '#' && (startsNoCreatingReference(at) || !mayNameCreatingCharacter(at))) {
         return kChanging; // a name, but none that may put the marker in
     }
     const auto reference = referenceAt(page_, at, ReferenceSite::Text);

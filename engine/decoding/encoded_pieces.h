@@ -52,17 +52,7 @@ private:
         kCreating = 4U, // decoding may put the marker here
     };
 
-    // Whether an "&" that cannot put the marker in stands at `at`: most of those a page holds, told by
-    // the two bytes after it (and, for a closing bracket's names, by the "at" before it) before
-    // anything else is looked at.
-    bool startsNoCreatingReference(std::size_t at) const {
-        if (page_[at] != '&' || page_[at] == marker_.front() || at + 2 >= page_.size()) {
-            return false;
-        }
-        const std::size_t pair =
-            (std::size_t{static_cast<unsigned char>(page_[at + 1])} << 8U) | static_cast<unsigned char>(page_[at + 2]);
-        return !creatingPairs_[pair] || (closingOnlyPairs_[pair] && !afterWrittenAt(at));
-    }
+    bool startsNoCreatingReference(std::size_t at) const;
     void lookAt(std::size_t at, PagePiece searched);
     void lookAtOnlyMarkers(PagePiece searched);
     bool holdsChange(PagePiece piece) const;

@@ -115,26 +115,28 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
     if (finder) {
         // Most pieces are a line or two: they are decoded and walked many at once, end to end. Each
         // ends after a line end that no decoding step reaches over, so none reaches into the next.
-        std::string batch;
-        const auto walkBatch = [&](std::string_view pieces) {
+        const auto walkDecoded = [&](std::string_view pieces) {
             const auto decoded = decodedPage(pieces, writtenOut);
-            batch.clear();
             return !decoded || walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr);
         };
+        std::string batch;
         for (const PagePiece& piece : finder->finish()) {
             const std::string_view bytes = text.substr(piece.begin, piece.end - piece.begin);
-            if (batch.size() + bytes.size() > kDecodedAtOnce && !batch.empty() && !walkBatch(batch)) {
-                return;
+            if (batch.size() + bytes.size() > kDecodedAtOnce) {
+                if (!walkDecoded(batch)) {
+                    return;
+                }
+                batch.clear();
             }
             if (bytes.size() > kDecodedAtOnce) {
-                if (!walkBatch(bytes)) {
+                if (!walkDecoded(bytes)) {
                     return; // a long piece is decoded where it lies, not copied first
                 }
             } else {
                 batch.append(bytes);
             }
         }
-        if (!batch.empty() && !walkBatch(batch)) {
+        if (!walkDecoded(batch)) {
             return;
         }
     } else if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
