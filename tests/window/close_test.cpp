@@ -5,6 +5,8 @@
 
 #include "close_test.h"
 
+#include "sanitizer_scale.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QtTest>
@@ -41,11 +43,7 @@ void CloseTest::closeEndsTheProgramWithinASecond() {
         child.kill();
         child.waitForFinished();
     }
-#ifdef LUMENO_SANITIZED_BUILD
-    constexpr qint64 kEndWithinMs = 3000; // a sanitizer slows the child's every step
-#else
-    constexpr qint64 kEndWithinMs = 1000;
-#endif
+    constexpr qint64 kEndWithinMs = test::bySanitizer<qint64>(1000, 3000); // a sanitizer slows the child's every step
     QVERIFY2(ended && elapsed < kEndWithinMs, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);

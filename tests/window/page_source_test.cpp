@@ -1,5 +1,5 @@
 // The page-source box: a page cut into rows of the box's width (a CJK character two columns), the
-// rows on screen shown, and a 64 MiB page shown and scanned while the window keeps answering.
+// rows on screen shown, and a huge page shown and scanned while the window keeps answering.
 
 #include "page_source_test.h"
 
@@ -8,6 +8,7 @@
 #include "page_source_rows.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
+#include "sanitizer_scale.h"
 #include "scripted_fetch.h"
 
 #include <QElapsedTimer>
@@ -90,19 +91,19 @@ void PageSourceTest::boxShowsTheRowsOnScreen() {
 
 // 64 MiB with a million distinct addresses: the page is cut into rows and scanned on the worker,
 // while the window goes on answering. How fast is for the benchmarks; this checks that no step
-// of it stalls the window for a time a user would take for a hang.
+// of it stalls the window for a time a user would take for a hang. A sanitizer build, several times
+// slower at every step, scans an eighth of it: every step the window takes is the same, each
+// step's length is what the check is about, and the whole page there took more than five minutes
+// on two cores.
 void PageSourceTest::hugePageLeavesTheWindowAnswering() {
-#ifdef LUMENO_SANITIZED_BUILD
-    constexpr qint64 kLongestAllowedPauseMs = 5000;
-#else
-    constexpr qint64 kLongestAllowedPauseMs = 1000;
-#endif
-    constexpr std::size_t kPageBytes = std::size_t{64} << 20U;
+    constexpr qint64 kLongestAllowedPauseMs = test::bySanitizer<qint64>(1000, 5000);
+    constexpr std::size_t kPageBytes = test::bySanitizer(std::size_t{64} << 20U, std::size_t{8} << 20U);
+    constexpr int kAddresses = test::bySanitizer(1'000'000, 125'000);
     test::ScriptedFetch fetch;
     fetch.page.reserve(kPageBytes + 64);
     for (int n = 0; fetch.page.size() < kPageBytes; ++n) {
-        fetch.page += n < 1'000'000 ? "<td>user" + std::to_string(n) + "@example.com</td> lorem ipsum dolor sit\n"
-                                    : "<td>no address here, only text to fill the page up to its size</td>\n";
+        fetch.page += n < kAddresses ? "<td>user" + std::to_string(n) + "@example.com</td> lorem ipsum dolor sit\n"
+                                     : "<td>no address here, only text to fill the page up to its size</td>\n";
     }
     MainWindow form(fetch);
     form.show();
@@ -124,8 +125,8 @@ void PageSourceTest::hugePageLeavesTheWindowAnswering() {
     QVERIFY(ended.wait(300'000));
     probe.stop();
 
-    QCOMPARE(c.mailList->entries().rowCount(), 1'000'000);
-    QCOMPARE(c.mailCounter->text(), "扫描到的邮件地址: 1000000");
+    QCOMPARE(c.mailList->entries().rowCount(), kAddresses);
+    QCOMPARE(c.mailCounter->text(), QStringLiteral("扫描到的邮件地址: %1").arg(kAddresses));
     QCOMPARE(c.statusLabel->text(), "网页分析完毕");
     QCOMPARE(c.pageSourceBox->page().text().size(), fetch.page.size());
     qInfo("longest pause of the window: %lld ms", longestPause);
