@@ -3,12 +3,12 @@
 //
 //   decoding_check [--marker M] FILE...
 //
-// Each file is scanned both ways; every write to the window (addresses, counter texts, status) must
+// Each file is scanned both ways; every event of the walk (addresses, counts, phases) must
 // be the same in the same order. Prints one line per file and exits 1 when any differs.
 
 #include "mapped_file.h"
 #include "offline.h"
-#include "quiet_view.h"
+#include "quiet_events.h"
 #include "scan_engine.h"
 
 #include <chrono>
@@ -21,18 +21,23 @@
 
 namespace {
 
-// Drops the writes as QuietView does but folds those of the walk, in order, into one hash.
-class HashingView : public lumeno::QuietView {
+// Drops the events as QuietEvents does but folds those of the walk, in order, into one hash.
+class HashingEvents : public lumeno::QuietEvents {
 public:
     std::uint64_t hash = 14695981039346656037ULL;
     std::size_t writes = 0;
 
-    void setStatus(std::string_view text) override { fold('s', text); }
-    void setMailCounter(std::string_view text) override { fold('c', text); }
-    void appendMail(std::string_view mail, std::string_view foundOn) override {
+    void phase(lumeno::TaskPhase phase) override { fold('s', std::to_string(static_cast<int>(phase))); }
+    void addressFound(std::string_view mail, std::string_view foundOn, std::int64_t found) override {
         fold('m', mail);
         fold('f', foundOn);
+        fold('c', std::to_string(found));
     }
+    void addressFoundAgain(std::string_view mail, std::int64_t found) override {
+        fold('d', mail);
+        fold('c', std::to_string(found));
+    }
+    void candidateRejected(std::int64_t found) override { fold('c', std::to_string(found)); }
 
 private:
     void fold(char kind, std::string_view text) {
@@ -52,15 +57,14 @@ struct Outcome {
 };
 
 Outcome scan(std::string_view page, const std::string& marker, lumeno::ScanEngine::DecodedWalk walk) {
-    HashingView view;
-    view.marker = marker;
+    HashingEvents events;
     lumeno::bench::NoFetch fetch;
-    lumeno::ScanEngine engine(view, fetch);
+    lumeno::ScanEngine engine(events, fetch);
     engine.setDecodedWalk(walk);
     const auto start = std::chrono::steady_clock::now();
-    engine.scanPageForAddresses(page, "file");
+    engine.scanPageForAddresses(page, marker, "file");
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    return {view.hash, view.writes, engine.results().mails().size(), seconds.count()};
+    return {events.hash, events.writes, engine.results().mails().size(), seconds.count()};
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "mapped_file.h"
 #include "offline.h"
-#include "quiet_view.h"
+#include "quiet_events.h"
 #include "scan_engine.h"
 
 #include <chrono>
@@ -53,16 +53,15 @@ int main(int argc, char** argv) {
     }
     const std::string_view page = file.text();
 
-    lumeno::QuietView view;
-    view.marker = marker;
+    lumeno::QuietEvents events;
     lumeno::bench::NoFetch fetch;
-    lumeno::ScanEngine engine(view, fetch);
+    lumeno::ScanEngine engine(events, fetch);
     if (wholeCopy) {
         engine.setDecodedWalk(lumeno::ScanEngine::DecodedWalk::WholeCopy);
     }
 
     const auto start = std::chrono::steady_clock::now();
-    engine.scanPageForAddresses(page, path);
+    engine.scanPageForAddresses(page, marker, path);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {

@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     FileAsStartPage fetch(std::move(*page));
     HarvestTimer view;
     view.address = base;
-    lumeno::ScanEngine engine(view, fetch);
-    engine.toggleScan();
+    lumeno::ScanEngine engine(view.events(), fetch);
+    engine.toggleScan(view.request());
 
     if (list) {
         std::string out;

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         return usage();
     }
     lumeno::CurlFetch fetch;
-    lumeno::ScanEngine engine(view, fetch);
-    engine.toggleScan();
+    lumeno::ScanEngine engine(view.events(), fetch);
+    engine.toggleScan(view.request());
     return 0;
 }

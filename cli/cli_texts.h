@@ -3,8 +3,7 @@
 #include "run_texts.h"
 
 // The command line's own texts, each written once. The program is run from scripts and terminals,
-// where options and messages are read in English; what the engine writes (the progress line, the
-// failures' descriptions) stays in its own texts (scan_texts.h).
+// where options and messages are read in English; the words for a task's events are run_texts.h's.
 namespace lumeno::cli_texts {
 
 inline constexpr const char* kProgramName = run_texts::kProgramName;

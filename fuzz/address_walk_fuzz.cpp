@@ -46,25 +46,24 @@ std::vector<std::string> writesOfScan(std::string_view page, const std::string& 
                                       lumeno::ScanEngine::DecodedWalk walk) {
     std::vector<std::string> writes;
     lumeno::TraceView view([&writes](std::string_view line) { writes.emplace_back(line); });
-    view.marker = marker;
     NoFetch fetch;
-    lumeno::ScanEngine engine(view, fetch);
+    lumeno::ScanEngine engine(view.events(), fetch);
     engine.setDecodedWalk(walk);
-    engine.scanPageForAddresses(page, "http://fuzz/");
+    engine.scanPageForAddresses(page, marker, "http://fuzz/");
     return writes;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto [marker, page] = lumeno::fuzz::split(data, size);
+    const auto [markerText, page] = lumeno::fuzz::split(data, size);
     lumeno::TraceView view;
-    view.marker = marker.empty() ? "@" : std::string(marker);
+    const std::string marker = markerText.empty() ? "@" : std::string(markerText);
     NoFetch fetch;
-    lumeno::ScanEngine engine(view, fetch);
-    engine.scanPageForAddresses(page, "http://fuzz/");
-    if (writesOfScan(page, view.marker, lumeno::ScanEngine::DecodedWalk::EncodedPieces) !=
-        writesOfScan(page, view.marker, lumeno::ScanEngine::DecodedWalk::WholeCopy)) {
+    lumeno::ScanEngine engine(view.events(), fetch);
+    engine.scanPageForAddresses(page, marker, "http://fuzz/");
+    if (writesOfScan(page, marker, lumeno::ScanEngine::DecodedWalk::EncodedPieces) !=
+        writesOfScan(page, marker, lumeno::ScanEngine::DecodedWalk::WholeCopy)) {
         std::abort();
     }
 

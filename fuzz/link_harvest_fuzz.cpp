@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lumeno::TraceView view;
     view.address = base.empty() ? "http://host/dir/" : std::string(base);
     StartPageOnly fetch(page);
-    lumeno::ScanEngine engine(view, fetch);
-    engine.toggleScan();
+    lumeno::ScanEngine engine(view.events(), fetch);
+    engine.toggleScan(view.request());
 
     lumeno::IndexedList seen;
     for (std::size_t i = 0; i < view.pages.size(); ++i) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "found_on_list.h"
+#include "scan_request.h"
 #include "scan_view.h"
 #include "text_list.h"
+#include "window_wording.h"
 
 #include <functional>
 #include <string>
@@ -10,8 +12,9 @@
 
 namespace lumeno {
 
-// A window without widgets, for tests and benchmark drivers. It keeps what the engine writes, and
-// hands every write to an optional sink as one tab-separated line, in the order issued:
+// A window without widgets, for tests and benchmark drivers: the engine's events, worded as the window
+// words them (events()), are kept as written, and every write goes to an optional sink as one
+// tab-separated line, in the order issued:
 //   caption<TAB>text   enabled<TAB>0|1   status<TAB>text   pages<TAB>text   mails<TAB>text
 //   clear<TAB>pages|mails   page+<TAB>address   mail+<TAB>address   address<TAB>text
 //   source<TAB>N (characters)   message<TAB>title<TAB>prompt<TAB>error|none
@@ -23,10 +26,17 @@ public:
     explicit TraceView(Sink sink = {})
         : sink_(std::move(sink)) {}
 
-    // What the user has put into the window.
+    // What the user has put into the window, and the request a press of the scan button makes of it.
     std::string address;
     std::string marker = "@";
     bool subPages = true;
+    CrawlLimits limits;
+    ScanRequest request() const {
+        return {address, marker, subPages ? ScanMode::SubPages : ScanMode::CurrentPage, limits};
+    }
+
+    // The engine reports to this.
+    ScanEvents& events() { return wording_; }
 
     // What the engine has written.
     std::string caption = "开始扫描";
@@ -46,17 +56,15 @@ public:
     void clearList(ResultList list) override;
     void appendPage(std::string_view address) override;
     void appendMail(std::string_view mail, std::string_view foundOn) override;
-    std::string addressText() const override { return address; }
     void setAddressText(std::string_view text) override;
-    std::string markerText() const override { return marker; }
     void setPageSource(SharedPage page) override;
-    bool subPageMode() const override { return subPages; }
     void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) override;
 
 private:
     void trace(std::string_view kind, std::string_view text) const;
 
     Sink sink_;
+    WindowWording wording_{*this};
 };
 
 } // namespace lumeno

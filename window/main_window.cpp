@@ -35,7 +35,8 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     , controls_(createControls(*this))
     , mailExport_(new AddressCsvExport(*controls_.mailList))
     , view_(controls_)
-    , engine_(view_, fetch)
+    , wording_(view_)
+    , engine_(wording_, fetch)
     , runner_(engine_) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8(window_texts::kWindowCaptionPrefix) +
@@ -64,7 +65,7 @@ void MainWindow::pressScanButton() {
     if (startsFromIdle) {
         rememberTheScanStarting();
     }
-    if (!runner_.press()) {
+    if (!runner_.press(scanRequest())) {
         return; // a stop asked for, or a press while the task unwinds: the frames go on
     }
     if (!startsFromIdle) {
@@ -73,6 +74,11 @@ void MainWindow::pressScanButton() {
     // Started whether or not the task still runs: one that has already ended (a refused connection
     // can end it before the press returns) is shown, and its end announced, by the next frame.
     frames_.start();
+}
+
+ScanRequest MainWindow::scanRequest() const {
+    return {controls_.addressBox->text().toStdString(), controls_.markerBox->text().toStdString(),
+            controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage, CrawlLimits{}};
 }
 
 void MainWindow::rememberTheScanStarting() {

@@ -4,6 +4,7 @@
 #include "scan_task_runner.h"
 #include "widget_scan_view.h"
 #include "window_controls.h"
+#include "window_wording.h"
 
 #include <chrono>
 
@@ -50,6 +51,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What the window holds at a press: the address, the marker and the mode the task is asked for.
+    ScanRequest scanRequest() const;
     void rememberTheScanStarting();
     void stopForClose();
     // Once a frame while a task runs: brings the widgets up to date, and notices the task's end.
@@ -58,6 +61,7 @@ private:
     WindowControls controls_;
     AddressCsvExport* mailExport_; // owned by the address list
     WidgetScanView view_;
+    WindowWording wording_;
     ScanEngine engine_;
     ScanTaskRunner runner_;
     QTimer frames_;

@@ -16,11 +16,11 @@ ScanTaskRunner::~ScanTaskRunner() {
     }
 }
 
-bool ScanTaskRunner::press() {
+bool ScanTaskRunner::press(const ScanRequest& request) {
     // The task's first step happens here, before the press returns: from now on the engine is
     // Running, so the next press is a stop even if the worker has not begun yet. A press while a
     // task runs only asks it to stop, and one while it unwinds is dropped.
-    if (!engine_.beginTask()) {
+    if (!engine_.beginTask(request)) {
         return false;
     }
     if (worker_.joinable()) {

@@ -8,6 +8,7 @@
 namespace lumeno {
 
 class ScanEngine;
+struct ScanRequest;
 
 // Runs scan tasks on one worker thread, so that the window keeps answering while a task downloads
 // and walks a page. It owns the thread and joins it; whether a press starts or stops a task is the
@@ -22,8 +23,9 @@ public:
     ScanTaskRunner(ScanTaskRunner&&) = delete;
     ScanTaskRunner& operator=(ScanTaskRunner&&) = delete;
 
-    // The scan command as the user gives it. True when it started a task. User-interface thread.
-    bool press();
+    // The scan command as the user gives it, with what the window holds at the press. True when it
+    // started a task. User-interface thread.
+    bool press(const ScanRequest& request);
 
     // True while a task has not yet returned to Idle; once it has, it writes nothing more.
     bool taskRunning() const;

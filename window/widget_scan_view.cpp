@@ -56,24 +56,7 @@ void WidgetScanView::PendingWrites::clear() {
 WidgetScanView::WidgetScanView(const WindowControls& controls, QObject* parent)
     : QObject(parent)
     , controls_(controls)
-    , pageSourceColumns_(controls.pageSourceBox->columns())
-    , address_(controls.addressBox->text().toStdString())
-    , marker_(controls.markerBox->text().toStdString())
-    , subPageMode_(controls.subPageOption->isChecked()) {
-    // The mirrors follow the widgets, whoever changes them: the user, or a flush of the task's writes.
-    connect(controls.addressBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const std::lock_guard lock(mutex_);
-        address_ = text.toStdString();
-    });
-    connect(controls.markerBox, &QLineEdit::textChanged, this, [this](const QString& text) {
-        const std::lock_guard lock(mutex_);
-        marker_ = text.toStdString();
-    });
-    connect(controls.subPageOption, &QRadioButton::toggled, this, [this](bool checked) {
-        const std::lock_guard lock(mutex_);
-        subPageMode_ = checked;
-    });
-}
+    , pageSourceColumns_(controls.pageSourceBox->columns()) {}
 
 WidgetScanView::~WidgetScanView() = default;
 
@@ -121,20 +104,9 @@ void WidgetScanView::appendMail(std::string_view mail, std::string_view foundOn)
     pending_.mails.foundOn.append(foundOn);
 }
 
-std::string WidgetScanView::addressText() const {
-    const std::lock_guard lock(mutex_);
-    return address_;
-}
-
 void WidgetScanView::setAddressText(std::string_view text) {
     const std::lock_guard lock(mutex_);
-    address_ = text;
     keepLatest(pending_.address, text);
-}
-
-std::string WidgetScanView::markerText() const {
-    const std::lock_guard lock(mutex_);
-    return marker_;
 }
 
 void WidgetScanView::setPageSource(SharedPage page) {
@@ -142,11 +114,6 @@ void WidgetScanView::setPageSource(SharedPage page) {
     auto rows = std::make_shared<const PageSourceRows>(std::move(page), pageSourceColumns_);
     const std::lock_guard lock(mutex_);
     pending_.pageSource = std::move(rows);
-}
-
-bool WidgetScanView::subPageMode() const {
-    const std::lock_guard lock(mutex_);
-    return subPageMode_;
 }
 
 void WidgetScanView::showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) {

@@ -22,10 +22,9 @@ namespace lumeno {
 
 class PageSourceRows;
 
-// The scan view over MainWindow's widgets. The task calls it from its worker thread, a stop from the
-// user-interface thread, and the two meet only under this object's lock:
-// - the three reads (address, marker, mode) are answered at once from copies of the widgets' values,
-//   kept current by their change signals, never by asking the user-interface thread;
+// The scan view over MainWindow's widgets: the window's wording of the task's events writes to it
+// from the worker thread, a stop's from the user-interface thread, and the two meet only under this
+// object's lock:
 // - writes are collected until the user-interface thread takes them with flushNow(), once a
 //   frame: a label written a thousand times in between is set once, list appends go in as one
 //   batch, and a clear drops the appends collected before it, so the widgets end as the task left
@@ -53,11 +52,8 @@ public:
     void appendPage(std::string_view address) override;
     void appendMail(std::string_view mail, std::string_view foundOn) override;
 
-    std::string addressText() const override;
     void setAddressText(std::string_view text) override;
-    std::string markerText() const override;
     void setPageSource(SharedPage page) override;
-    bool subPageMode() const override;
 
     // Waits until a flush has shown the box and the user has dismissed it: never call it on the
     // user-interface thread.
@@ -112,9 +108,6 @@ private:
     const int pageSourceColumns_;
 
     mutable std::mutex mutex_; // guards the members up to messagesAbandoned_
-    std::string address_;
-    std::string marker_;
-    bool subPageMode_ = false;
     PendingWrites pending_;
     // The user-interface thread's: the batch last applied, emptied. The next flush trades it for the
     // pending writes, so that the batches of a million addresses reuse two sets of buffers

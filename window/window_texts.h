@@ -1,6 +1,6 @@
 #pragma once
 
-// The window's own texts, each written once; the texts a scan writes live in scan_texts.h.
+// The window's own texts, each written once; its words for a scan's events live in wording/scan_texts.h.
 namespace lumeno::window_texts {
 
 // Where the program comes from. Made-up addresses under the reserved ".test" domain: they name the

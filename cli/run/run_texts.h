@@ -5,8 +5,10 @@
 namespace lumeno::run_texts {
 
 inline constexpr const char* kProgramName = "lumeno-mailscan-cli";
-// A crawled page that arrived without a byte: the engine reports it with no description.
+// A page that arrived without a byte: the engine reports it with no description.
 inline constexpr const char* kEmptyPage = "empty page";
+// A start address that is empty once its blanks are gone.
+inline constexpr const char* kEmptyAddress = "empty address";
 // Before the reason of a page robots.txt kept the crawl from requesting.
 inline constexpr const char* kSkipped = "skipped: ";
 // An input line skipped: "<file>:<line>: not a web address: <text>".
@@ -17,5 +19,10 @@ inline constexpr const char* kStartAddresses = " start addresses, ";
 inline constexpr const char* kPages = " pages, ";
 inline constexpr const char* kAddresses = " addresses, ";
 inline constexpr const char* kFailures = " failures";
+// The latest task's step, after the counts: "downloading the start page", "crawling 40% <page>".
+inline constexpr const char* kDownloadingStart = "downloading the start page";
+inline constexpr const char* kAnalysing = "looking for addresses";
+inline constexpr const char* kListingLinks = "listing links";
+inline constexpr const char* kCrawling = "crawling ";
 
 } // namespace lumeno::run_texts

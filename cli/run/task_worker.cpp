@@ -4,20 +4,20 @@ namespace lumeno {
 
 TaskWorker::TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
                        TransferLoop& loop)
-    : view_(marker, subPageMode, progress)
+    : request_{"", marker, subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage, limits}
+    , report_(progress)
     , fetch_(loop)
-    , engine_(view_, fetch_) {
-    engine_.setCrawlLimits(limits);
-}
+    , engine_(report_, fetch_) {}
 
 StartAddressResult TaskWorker::run(const std::string& startAddress, const std::atomic<bool>& stop) {
     StartAddressResult result;
     result.startAddress = startAddress;
-    view_.beginTask(startAddress);
+    report_.beginTask(startAddress);
+    request_.address = startAddress;
     // The scan command in its two halves: toggleScan() would leave no moment to pass on a stop that
     // came while the engine was idle between tasks, and was refused. The task always begins: this
     // thread alone starts the engine's tasks, and the last one has ended.
-    engine_.beginTask();
+    engine_.beginTask(request_);
     if (stop) {
         engine_.requestStop();
     }
@@ -34,9 +34,9 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
     for (std::size_t index = 0; index < pages.size(); ++index) {
         result.pages.emplace_back(pages.at(index));
     }
-    result.failures = std::move(view_.failures());
-    result.skipped = std::move(view_.skipped());
-    result.startPageFailed = view_.startPageFailed();
+    result.failures = std::move(report_.failures());
+    result.skipped = std::move(report_.skipped());
+    result.startPageFailed = report_.startPageFailed();
     return result;
 }
 

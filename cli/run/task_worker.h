@@ -1,16 +1,16 @@
 #pragma once
 
 #include "curl_fetch.h"
-#include "printer_view.h"
 #include "run_report.h"
 #include "scan_engine.h"
+#include "task_report.h"
 
 #include <atomic>
 #include <string>
 
 namespace lumeno {
 
-// One task at a time, as the window runs it: an engine with its own view and its own page fetch,
+// One task at a time, as the window runs it: an engine with its own report and its own page fetch,
 // whose downloads go through the run's shared transfer loop. Reused for task after task.
 class TaskWorker {
 public:
@@ -24,7 +24,8 @@ public:
     void requestStop() { engine_.requestStop(); }
 
 private:
-    PrinterView view_;
+    ScanRequest request_; // all but the address, the same for every task
+    TaskReport report_;
     CurlFetch fetch_;
     ScanEngine engine_;
 };

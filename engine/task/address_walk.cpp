@@ -1,12 +1,12 @@
-// The e-mail address walk. Wherever the marker (the marker box's text, "@" unless the user typed
-// another sign) stands in the text, a run of address characters is grown forwards and then
-// backwards from it, and the result is accepted by a few simple tests.
+// The e-mail address walk. Wherever the marker ("@" unless the user asked for another sign) stands
+// in the text, a run of address characters is grown forwards and then backwards from it, and the
+// result is accepted by a few simple tests.
 //
-// The walk jumps from one marker to the next instead of visiting every position: the lists,
-// counter texts and stops it produces are those of a walk position by position, because only a
-// marker position can start a candidate. The stop request and the marker box are read at every
-// check point, one per slice of the text; a marker typed by the user thus takes effect at most one
-// slice later, which no user can tell from the walk having been that much further along.
+// The walk jumps from one marker to the next instead of visiting every position: the lists, events
+// and stops it produces are those of a walk position by position, because only a marker position
+// can start a candidate. The stop request is read at every check point, one per slice of the text.
+// The marker is the task's, fixed when it started: the plain walk and the decoded one look for the
+// same sign.
 //
 // A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads
 // it: only the pieces of it where something encoded may change what the walk finds.
@@ -16,8 +16,6 @@
 #include "encoded_pieces.h"
 #include "marker_search.h"
 #include "scan_engine.h"
-#include "scan_texts.h"
-#include "shown_value.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -96,9 +94,8 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
 
 } // namespace
 
-void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pageAddress) {
-    view_.setStatus(texts::kAnalysing);
-    const std::string marker = view_.markerText();
+void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
+    events_.phase(TaskPhase::Analysing);
     const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
     // The pieces worth decoding are looked for slice by slice along the plain walk, while each slice
     // is still in the cache. A piece ends after a line end, which only a marker that is one could
@@ -107,7 +104,7 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
     if (decodedWalk_ == DecodedWalk::EncodedPieces && utf8::isSingleCharacter(marker) && marker != "\n") {
         finder.emplace(text, marker, writtenOut);
     }
-    if (!walkForAddresses(text, pageAddress, WalkWrites::EveryCandidate, finder ? &*finder : nullptr)) {
+    if (!walkForAddresses(text, marker, pageAddress, WalkWrites::EveryCandidate, finder ? &*finder : nullptr)) {
         return;
     }
     // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
@@ -117,7 +114,8 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
         // ends after a line end that no decoding step reaches over, so none reaches into the next.
         const auto walkDecoded = [&](std::string_view pieces) {
             const auto decoded = decodedPage(pieces, writtenOut);
-            return !decoded || walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr);
+            return !decoded ||
+                   walkForAddresses(*decoded, marker, pageAddress, WalkWrites::NewAddressesOnly, nullptr);
         };
         std::string batch;
         for (const PagePiece& piece : finder->finish()) {
@@ -141,16 +139,18 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view pa
         }
     } else if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
         const auto decoded = decodedPage(text, writtenOut);
-        if (decoded && !walkForAddresses(*decoded, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
+        if (decoded && !walkForAddresses(*decoded, marker, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
             return;
         }
     }
-    view_.setStatus(texts::kAnalysisDone);
+    events_.phase(TaskPhase::AnalysisDone);
 }
 
-bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes,
-                                  EncodedPieceFinder* finder) {
-    std::string counterLine; // one buffer for the counter texts of every candidate
+bool ScanEngine::walkForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress,
+                                  WalkWrites writes, EncodedPieceFinder* finder) {
+    // An empty or longer marker text never equals one character: nothing is found, but the walk's
+    // check points still honour a stop.
+    const bool searchable = utf8::isSingleCharacter(marker);
     std::vector<WalkCandidate> candidates;
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
@@ -160,9 +160,8 @@ bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAd
         if (finder != nullptr) {
             finder->scan(slice, std::min(text.size(), slice + kCheckPointEvery));
         }
-        const std::string marker = view_.markerText();
-        if (!utf8::isSingleCharacter(marker)) {
-            continue; // an empty or longer marker text never equals one character
+        if (!searchable) {
+            continue;
         }
         // The markers that start in this slice; one may reach into the next.
         const std::string_view searched = text.substr(0, slice + kCheckPointEvery + marker.size() - 1);
@@ -190,20 +189,14 @@ bool ScanEngine::walkForAddresses(std::string_view text, std::string_view pageAd
             if (found.verdict == Verdict::Accepted) {
                 const std::string_view mail = textOf(text, found.bytes);
                 if (ctx_.results.addMail(mail, pageAddress)) {
-                    view_.appendMail(mail, pageAddress);
                     ++ctx_.mailCount;
-                } else if (writes == WalkWrites::NewAddressesOnly) {
-                    continue;
-                } else {
-                    counterLine.assign(texts::kDuplicateMailPrefix).append(mail);
-                    view_.setMailCounter(counterLine);
+                    events_.addressFound(mail, pageAddress, ctx_.mailCount);
+                } else if (writes == WalkWrites::EveryCandidate) {
+                    events_.addressFoundAgain(mail, ctx_.mailCount);
                 }
-            } else if (writes == WalkWrites::NewAddressesOnly) {
-                continue;
+            } else if (writes == WalkWrites::EveryCandidate) {
+                events_.candidateRejected(ctx_.mailCount);
             }
-            counterLine.assign(texts::kMailsFoundPrefix);
-            appendShownNumber(counterLine, ctx_.mailCount);
-            view_.setMailCounter(counterLine);
         }
     }
     return true;

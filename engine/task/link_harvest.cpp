@@ -9,8 +9,6 @@
 #include "link_resolver.h"
 #include "link_value_reader.h"
 #include "scan_engine.h"
-#include "scan_texts.h"
-#include "shown_value.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -64,20 +62,21 @@ bool ScanEngine::forEachLink(std::string_view text, const std::string& pageAddre
 }
 
 void ScanEngine::listPage(const std::string& page) {
-    const bool full = ctx_.results.pages().size() >= limits_.maxPages;
+    const bool full = ctx_.results.pages().size() >= request_.limits.maxPages;
     if (!full && ctx_.results.addPage(page)) {
-        view_.appendPage(page);
         ++ctx_.pageCount;
+        events_.pageListed(page, ctx_.pageCount);
     } else if (!full || ctx_.results.pages().contains(page)) {
-        view_.setPageCounter(withText(texts::kDuplicatePagePrefix, page));
+        events_.pageListedAgain(page, ctx_.pageCount);
+    } else {
+        events_.pageLeftOut(ctx_.pageCount);
     }
-    view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, ctx_.pageCount));
 }
 
 void ScanEngine::harvestLinks() {
     ctx_.pageCount = 0;
     ctx_.mailCount = 0;
-    view_.setStatus(texts::kScanningSubPages);
+    events_.phase(TaskPhase::ListingLinks);
     // Spelled as a link to it would be resolved (host in lower case, no default port, no fragment),
     // so that a link back to the start page is known for one.
     const auto asLinked = [](const std::string& address) {
@@ -86,7 +85,7 @@ void ScanEngine::harvestLinks() {
     startRequested_ = asLinked(startRequested_);
     startServed_ = asLinked(ctx_.currentAddress);
     startHost_ = hostNameOf(startServed_).value_or("");
-    const bool deeper = limits_.depth >= 2;
+    const bool deeper = request_.limits.depth >= 2;
     const bool finished = forEachLink(*ctx_.pageText, ctx_.currentAddress, [&](const std::string& page) {
         // Beyond one level each page is downloaded once: the start page has been already.
         if (!deeper || (page != startRequested_ && page != startServed_)) {
@@ -97,14 +96,14 @@ void ScanEngine::harvestLinks() {
         return;
     }
     pageLevels_.assign(ctx_.results.pages().size(), 1);
-    view_.setStatus(texts::kHandOverToCrawl);
+    events_.phase(TaskPhase::CrawlStarting);
     crawlPages();
 }
 
 bool ScanEngine::listDeeperLinks(std::string_view text, const std::string& servedFrom, int level) {
     // Links are followed from the start page's own host alone; a page that redirected elsewhere is
     // a page of another host.
-    if (level >= limits_.depth || startHost_.empty() || hostNameOf(servedFrom) != startHost_) {
+    if (level >= request_.limits.depth || startHost_.empty() || hostNameOf(servedFrom) != startHost_) {
         return true;
     }
     return forEachLink(text, servedFrom, [&](const std::string& page) {

@@ -4,8 +4,6 @@
 // pages level by level, each level in the order its pages were found.
 
 #include "scan_engine.h"
-#include "scan_texts.h"
-#include "shown_value.h"
 
 #include <cmath>
 #include <cstdint>
@@ -34,11 +32,7 @@ void ScanEngine::crawlPages() {
             break;
         }
         ctx_.currentAddress = pages.at(index);
-        std::string status(texts::kCrawlProgressPrefix);
-        appendShownNumber(status, percentDone(index, pages.size()));
-        status += texts::kCrawlProgressInfix;
-        status += ctx_.currentAddress;
-        view_.setStatus(status);
+        events_.crawlProgress(percentDone(index, pages.size()), ctx_.currentAddress);
 
         ctx_.pageText = std::make_shared<const std::string>();
         CrawledPage crawled;
@@ -50,20 +44,20 @@ void ScanEngine::crawlPages() {
         if (crawled.outcome == CrawledPage::Outcome::Page) {
             ctx_.pageText = std::make_shared<const std::string>(std::move(crawled.page.text));
         }
-        view_.setPageSource(ctx_.pageText);
+        events_.pageDownloaded(ctx_.pageText);
         if (crawled.outcome == CrawledPage::Outcome::NotAPage) {
             continue; // an image or a download: nothing to scan, and nothing went wrong
         }
         if (crawled.outcome == CrawledPage::Outcome::Skipped) {
-            view_.setStatus(withText(texts::kCrawlPageSkippedPrefix, crawled.failure));
+            events_.pageSkipped(ctx_.currentAddress, crawled.failure);
             continue;
         }
         if (ctx_.pageText->empty()) {
-            view_.setStatus(withText(texts::kCrawlPageFailurePrefix, crawled.failure));
+            events_.pageFailed(ctx_.currentAddress, crawled.failure);
             continue;
         }
         try {
-            scanPageForAddresses(*ctx_.pageText, ctx_.currentAddress);
+            scanPageForAddresses(*ctx_.pageText, request_.marker, ctx_.currentAddress);
         } catch (const std::exception&) {
             // A failure ends this page's analysis only; what it listed stays.
         }
@@ -71,7 +65,7 @@ void ScanEngine::crawlPages() {
             break; // a stop, honoured while the links were read
         }
     }
-    view_.setStatus(texts::kTaskFinished);
+    events_.phase(TaskPhase::CrawlFinished);
 }
 
 } // namespace lumeno

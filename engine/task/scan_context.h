@@ -2,7 +2,7 @@
 
 #include "run_state.h"
 #include "scan_results.h"
-#include "scan_view.h"
+#include "scan_events.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,6 @@
 #include "scan_engine.h"
 
 #include "address_completion.h"
-#include "scan_texts.h"
-#include "shown_value.h"
 
 #include <exception>
 #include <string>
@@ -10,17 +8,17 @@
 
 namespace lumeno {
 
-ScanEngine::ScanEngine(ScanView& view, PageFetch& fetch)
-    : view_(view)
+ScanEngine::ScanEngine(ScanEvents& events, PageFetch& fetch)
+    : events_(events)
     , fetch_(fetch) {}
 
-void ScanEngine::toggleScan() {
-    if (beginTask()) {
+void ScanEngine::toggleScan(const ScanRequest& request) {
+    if (beginTask(request)) {
         finishTask();
     }
 }
 
-bool ScanEngine::beginTask() {
+bool ScanEngine::beginTask(const ScanRequest& request) {
     const std::lock_guard lock(runStateMutex_);
     if (ctx_.runState != RunState::Idle) {
         if (ctx_.runState != RunState::Unwinding) {
@@ -28,15 +26,15 @@ bool ScanEngine::beginTask() {
         }
         return false;
     }
+    request_ = request;
     ctx_.results.clear();
     pageLevels_.clear();
-    view_.clearList(ResultList::Pages);
-    view_.clearList(ResultList::Mails);
+    events_.listsCleared();
     ctx_.mailCount = 0;
     ctx_.pageCount = 0;
     ctx_.stopRequested = false;
     ctx_.runState = RunState::Running;
-    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
+    events_.runStateChanged(ctx_.runState);
     return true;
 }
 
@@ -54,8 +52,7 @@ bool ScanEngine::requestStop() {
 
 void ScanEngine::enterStopping() {
     ctx_.runState = RunState::Stopping;
-    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
-    view_.setScanButtonEnabled(scanButtonEnabled(ctx_.runState));
+    events_.runStateChanged(ctx_.runState);
     ctx_.stopRequested = true;
 }
 
@@ -65,8 +62,7 @@ void ScanEngine::requestCloseStop() {
         if (ctx_.runState == RunState::Running) {
             ctx_.runState = RunState::Stopping;
         }
-        // The caption is left as it is: the window is going away.
-        view_.setScanButtonEnabled(false);
+        events_.closing();
         ctx_.stopRequested = true;
     }
     fetch_.wake();
@@ -83,7 +79,7 @@ bool ScanEngine::stopHonoured() {
     }
     const std::lock_guard lock(runStateMutex_);
     ctx_.runState = RunState::Unwinding;
-    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
+    events_.runStateChanged(ctx_.runState);
     ctx_.stopRequested = false;
     return true;
 }
@@ -96,35 +92,34 @@ bool ScanEngine::stopAskedFor() const {
 void ScanEngine::returnToIdle() {
     const std::lock_guard lock(runStateMutex_);
     ctx_.runState = RunState::Idle;
-    view_.setScanButtonCaption(scanButtonCaption(ctx_.runState));
-    view_.setScanButtonEnabled(scanButtonEnabled(ctx_.runState));
+    events_.runStateChanged(ctx_.runState);
     ctx_.stopRequested = false;
 }
 
 void ScanEngine::finishTask() {
     try {
         if (fetchStartPage()) {
-            view_.setStatus(texts::kDownloaded);
-            if (view_.subPageMode()) {
+            events_.phase(TaskPhase::StartDownloaded);
+            if (request_.mode == ScanMode::SubPages) {
                 harvestLinks();
             } else {
-                scanPageForAddresses(*ctx_.pageText, ctx_.currentAddress);
+                scanPageForAddresses(*ctx_.pageText, request_.marker, ctx_.currentAddress);
             }
         }
     } catch (const FetchCancelled&) {
         // The user stopped the task during the download; that is no failure to report.
     } catch (const std::exception& failure) {
-        view_.setStatus(withText(texts::kFailurePrefix, failure.what()));
+        events_.startPageFailed(failure.what());
     }
     returnToIdle();
 }
 
 // Completes the start address and downloads it. False when the task ends here with one of the two
-// messages.
+// problems the user acknowledges.
 bool ScanEngine::fetchStartPage() {
-    std::string address = view_.addressText();
+    std::string address = request_.address;
     if (address.empty()) {
-        view_.showMessage(texts::kEmptyAddressPrompt, texts::kEmptyAddressTitle, MessageIcon::Error);
+        events_.startProblem(StartProblem::EmptyAddress);
         return false;
     }
     // Each step of the completion is written back at once, so the user sees the address grow.
@@ -132,11 +127,11 @@ bool ScanEngine::fetchStartPage() {
         std::string completed = complete(address);
         if (completed != address) {
             address = std::move(completed);
-            view_.setAddressText(address);
+            events_.addressCompleted(address);
         }
     }
 
-    view_.setStatus(texts::kDownloadingStart);
+    events_.phase(TaskPhase::DownloadingStart);
     ctx_.currentAddress = withoutSpaces(address);
     startRequested_ = ctx_.currentAddress;
     ctx_.pageText = std::make_shared<const std::string>();
@@ -144,9 +139,9 @@ bool ScanEngine::fetchStartPage() {
     // After a redirect the page stands at another address, and its relative links are relative to that.
     ctx_.currentAddress = std::move(page.address);
     ctx_.pageText = std::make_shared<const std::string>(std::move(page.text));
-    view_.setPageSource(ctx_.pageText);
+    events_.pageDownloaded(ctx_.pageText);
     if (ctx_.pageText->empty()) {
-        view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);
+        events_.startProblem(StartProblem::EmptyPage);
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "crawl_limits.h"
 #include "page_fetch.h"
 #include "scan_context.h"
-#include "scan_view.h"
+#include "scan_events.h"
+#include "scan_request.h"
 
 #include <functional>
 #include <mutex>
@@ -15,51 +15,50 @@ namespace lumeno {
 
 class EncodedPieceFinder;
 
-// Runs scan tasks against a view and a page fetch, one task at a time, and keeps what they find.
+// Runs scan tasks with a page fetch, one task at a time, reports what they do as events and keeps
+// what they find.
 //
 // The engine owns the run state (run_state.h) and changes it only under its lock, so that a stop
 // arriving from the user-interface thread can never interleave with the task's own transitions.
-// The scan button is written from it and never read back.
+// Each change is reported as it is made; nothing is read back from the front end.
 //
 // A task either runs whole in toggleScan(), or begins in beginTask() on the pressing thread and goes
 // on in finishTask() on a thread of its own. While it runs, only requestStop(), requestCloseStop()
 // and runState() may be called, from any thread.
 class ScanEngine {
 public:
-    ScanEngine(ScanView& view, PageFetch& fetch);
+    ScanEngine(ScanEvents& events, PageFetch& fetch);
 
-    // The scan command. When no task runs it runs a whole task on the calling thread and returns
-    // when the task has ended; otherwise it asks the running task to stop.
-    void toggleScan();
+    // The scan command. When no task runs it runs a whole task for `request` on the calling thread
+    // and returns when the task has ended; otherwise it asks the running task to stop.
+    void toggleScan(const ScanRequest& request);
 
     // The scan command in two halves, for a caller that runs tasks on a thread of their own.
     // beginTask() is the decision and the task's first step, taken at once on the pressing thread:
-    // when no task runs it clears the lists, resets the counters, shows "终止任务" and returns
-    // true, and the caller then runs finishTask(), the rest of the task, on the task's thread.
-    // Otherwise it asks the running task to stop (nothing, while the task unwinds) and returns false.
-    bool beginTask();
+    // when no task runs it takes `request`, clears the lists, resets the counters, enters Running and
+    // returns true, and the caller then runs finishTask(), the rest of the task, on the task's
+    // thread. Otherwise it asks the running task to stop (nothing, while the task unwinds) and
+    // returns false.
+    bool beginTask(const ScanRequest& request);
     void finishTask();
 
     // The stop half of the scan command alone. Returns false, and changes nothing, unless a task is
     // running or already stopping.
     bool requestStop();
 
-    // The window is closing: disables the button and asks the task to stop, which also cancels the
+    // The front end is closing: reports it and asks the task to stop, which also cancels the
     // downloads in flight.
     void requestCloseStop();
 
     RunState runState() const;
 
-    // How deep the next sub-page tasks crawl; set it while no task runs.
-    void setCrawlLimits(CrawlLimits limits) { limits_ = limits; }
-
     // What the last task found. Read it only while no task runs.
     const ScanResults& results() const { return ctx_.results; }
     const ScanContext& context() const { return ctx_; }
 
-    // Finds the e-mail addresses in `text`, the page at `pageAddress`, and appends the new ones to
-    // the address list, each with the page it was found on.
-    void scanPageForAddresses(std::string_view text, std::string_view pageAddress);
+    // Finds the e-mail addresses around `marker` in `text`, the page at `pageAddress`, and appends
+    // the new ones to the address list, each with the page it was found on.
+    void scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress);
 
     // How the addresses a page encodes are looked for: by decoding only the pieces of the page where
     // something encoded may change what the walk finds (encoded_pieces.h), or by decoding a whole
@@ -85,11 +84,8 @@ private:
     bool stopHonoured();
     // True once a stop was asked for in this task, whether or not a loop has honoured it yet.
     bool stopAskedFor() const;
-    // What an address walk writes: the counter line after every candidate (and the duplicate line
-    // of an address listed already), or only the lines of addresses new to the list.
+    // What an address walk reports: every candidate, or only the addresses new to the list.
     enum class WalkWrites { EveryCandidate, NewAddressesOnly };
-    // The address walk over `text`, appending new addresses; false when it honoured a stop.
-    bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes);
     // Calls `onLink` with every page the `href=` values of `text`, the page served from
     // `pageAddress`, resolve to (against its <base href> if it has one); false when it honoured a stop.
     bool forEachLink(std::string_view text, const std::string& pageAddress,
@@ -99,15 +95,16 @@ private:
     // The links of a crawled page at `level`, served from `servedFrom`, that the crawl follows: those
     // on the start page's host, new to the list. False when it honoured a stop.
     bool listDeeperLinks(std::string_view text, const std::string& servedFrom, int level);
-    // The address walk over `text`, appending new addresses; false when it honoured a stop. A
-    // finder is shown every slice of the text as the walk reaches it.
-    bool walkForAddresses(std::string_view text, std::string_view pageAddress, WalkWrites writes,
-                          EncodedPieceFinder* finder);
+    // The address walk around `marker` over `text`, appending new addresses; false when it honoured
+    // a stop. A finder is shown every slice of the text as the walk reaches it.
+    bool walkForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress,
+                          WalkWrites writes, EncodedPieceFinder* finder);
 
-    ScanView& view_;
+    ScanEvents& events_;
     PageFetch& fetch_;
     ScanContext ctx_;
-    CrawlLimits limits_;
+    // The running task's request, taken whole when it began.
+    ScanRequest request_;
     // Of the task's crawl beyond one level: the start page as requested and as served, never listed
     // again, its host, and the level of every listed page.
     std::string startRequested_;

@@ -9,6 +9,7 @@
 #include "local_site.h"
 #include "main_window.h"
 #include "program_end.h"
+#include "sanitizer_scale.h"
 #include "scripted_fetch.h"
 
 #include <cstdio>
@@ -26,13 +27,16 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
 
-    // A start page of many links, pages of many addresses, and last a page that never finishes.
+    // A start page of many links, pages of many addresses, and last a page that never finishes, so
+    // the scan is still running at the latest moment. Under a sanitizer, where building the pages
+    // and scanning them take several times as long, fewer addresses fill the same moments.
+    constexpr int kAddressesPerPage = lumeno::test::bySanitizer(3000, 600);
     std::map<std::string, std::string> pages;
     std::string start;
     for (int i = 0; i < 40; ++i) {
         const std::string name = "/site/p" + std::to_string(i) + ".html";
         start += "<a href='" + name + "'>page</a>" + std::string(1000, ' ');
-        for (int line = 0; line < 3000; ++line) {
+        for (int line = 0; line < kAddressesPerPage; ++line) {
             pages[name] += " m" + std::to_string(line) + "@p" + std::to_string(i) + ".test";
         }
     }

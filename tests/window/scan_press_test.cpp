@@ -1,6 +1,7 @@
 // The scan command as the user gives it, against a web server inside the test: the button and
 // Enter start a scan alike and ask for a stop alike, a stop ends a hung download at once, a
-// current-page scan fills the window, and the two message boxes hold the task until dismissed.
+// current-page scan fills the window, a scan keeps the choices it was started with, and the two
+// message boxes hold the task until dismissed.
 
 #include "scan_press_test.h"
 
@@ -14,6 +15,10 @@
 #include "result_list_view.h"
 #include "settings_scope.h"
 #include "window_probes.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +42,26 @@ void press(MainWindow& form, const QString& how) {
         QTest::keyClick(form.controls().addressBox, Qt::Key_Return);
     }
 }
+
+// Serves one page to every address, but only once the test lets it go.
+class GatedFetch final : public PageFetch {
+public:
+    explicit GatedFetch(std::string page)
+        : page_(std::move(page)) {}
+    std::atomic<bool> open{false};
+    std::atomic<int> downloads{0};
+
+    FetchedPage fetch(const std::string& url, const std::atomic<bool>& /*cancel*/) override {
+        ++downloads;
+        while (!open) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return {page_, url};
+    }
+
+private:
+    std::string page_;
+};
 
 // What the user types: the address without its "http://", which the window puts back.
 void typeAddress(MainWindow& form, const test::LocalSite& site, const std::string& path) {
@@ -124,6 +149,31 @@ void ScanPressTest::subPageScanListsThePagesAndTheirAddresses() {
     QCOMPARE(c.mailCounter->text(), "扫描到的邮件地址: 2");
     QCOMPARE(c.statusLabel->text(), "任务结束");
     QVERIFY(c.pageSourceBox->visibleText().startsWith("han@example.org"));
+}
+
+// The marker and the mode changed while a scan downloads its page: that scan goes on with those it
+// was started with, and the next one takes the new ones.
+void ScanPressTest::choicesEditedDuringAScanServeTheNextScan() {
+    GatedFetch fetch("<p>ab@cd.ef and gh#ij.kl</p>");
+    MainWindow form(fetch);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const WindowControls& c = form.controls();
+    QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
+
+    press(form, "button");
+    QTRY_COMPARE(fetch.downloads.load(), 1);
+    c.markerBox->setText("#");
+    QTest::mouseClick(c.subPageOption, Qt::LeftButton);
+    fetch.open = true;
+    QTRY_VERIFY(isIdle(form));
+    QCOMPARE(entriesOf(c.mailList), QStringList({"ab@cd.ef"}));
+    QCOMPARE(c.statusLabel->text(), "网页分析完毕");
+
+    QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
+    press(form, "button");
+    QTRY_VERIFY(isIdle(form));
+    QCOMPARE(entriesOf(c.mailList), QStringList({"gh#ij.kl"}));
 }
 
 void ScanPressTest::messageBoxHoldsTheTask_data() {

@@ -24,6 +24,7 @@ private slots:
     void pressStartsAndPressAgainStops();
     void currentPageScanListsTheAddresses();
     void subPageScanListsThePagesAndTheirAddresses();
+    void choicesEditedDuringAScanServeTheNextScan();
     void messageBoxHoldsTheTask_data();
     void messageBoxHoldsTheTask();
 };

@@ -4,7 +4,7 @@
 
 #include "scan_task_runner_test.h"
 
-#include "quiet_view.h"
+#include "quiet_events.h"
 #include "scan_engine.h"
 #include "scan_task_runner.h"
 
@@ -21,22 +21,17 @@ using namespace std::chrono_literals;
 
 constexpr const char* kStart = "http://site/";
 
-// Holds the task in Unwinding: after the analysis has honoured the stop, the crawl's last status
-// waits here until the test releases it.
-class UnwindingView final : public QuietView {
+// Holds the task in Unwinding: after the analysis has honoured the stop, the crawl's end waits here
+// until the test releases it.
+class UnwindingEvents final : public QuietEvents {
 public:
-    UnwindingView() {
-        address = kStart;
-        subPages = true;
-    }
-
     std::atomic<bool> heldInUnwinding{false};
     std::atomic<bool> release{false};
-    std::atomic<bool> enabled{true};
+    std::atomic<bool> idle{true};
 
-    void setScanButtonEnabled(bool value) override { enabled = value; }
-    void setStatus(std::string_view text) override {
-        if (text != "任务结束") {
+    void runStateChanged(RunState state) override { idle = state == RunState::Idle; }
+    void phase(TaskPhase phase) override {
+        if (phase != TaskPhase::CrawlFinished) {
             return;
         }
         heldInUnwinding = true;
@@ -70,30 +65,31 @@ public:
 } // namespace
 
 void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
-    UnwindingView view;
+    UnwindingEvents events;
     StopTimedFetch fetch;
-    ScanEngine engine(view, fetch);
+    ScanEngine engine(events, fetch);
     ScanTaskRunner runner(engine);
+    const ScanRequest request{kStart, "@", ScanMode::SubPages, {}};
 
-    QVERIFY(runner.press()); // Idle: starts the task
+    QVERIFY(runner.press(request)); // Idle: starts the task
     QTRY_VERIFY(fetch.waitingForStop);
     QVERIFY(runner.taskRunning());
     // Running: asks for the stop, which lets the page arrive and the analysis honour it
-    QVERIFY(!runner.press());
-    QTRY_VERIFY(view.heldInUnwinding);
+    QVERIFY(!runner.press(request));
+    QTRY_VERIFY(events.heldInUnwinding);
     QVERIFY(engine.runState() == RunState::Unwinding);
-    QVERIFY(!runner.press()); // Unwinding: must neither start a task nor change the state
+    QVERIFY(!runner.press(request)); // Unwinding: must neither start a task nor change the state
     QVERIFY(engine.runState() == RunState::Unwinding);
     QVERIFY(runner.taskRunning());
     QCOMPARE(fetch.startPageDownloads, 1);
 
-    view.release = true;
+    events.release = true;
     QVERIFY(runner.waitForTaskEnd(10s));
     QVERIFY(!runner.taskRunning());
     QCOMPARE(fetch.startPageDownloads, 1);
     QCOMPARE(fetch.laterPageDownloads, 1); // the crawl stopped before the second page
     QVERIFY(engine.runState() == RunState::Idle);
-    QVERIFY(view.enabled);
+    QVERIFY(events.idle);
 }
 
 } // namespace lumeno

@@ -1,5 +1,4 @@
-// The view between the task's thread and the widgets: reads answered without the user-interface
-// thread, writes carried over in one flush per frame with the widgets ending exactly as written,
+// The view between the task's thread and the widgets: writes carried over in one flush per frame with the widgets ending exactly as written,
 // and a message box that a closing window takes away from a waiting task.
 
 #include "widget_scan_view_test.h"
@@ -109,29 +108,10 @@ void WidgetScanViewTest::clearDropsOnlyTheEntriesBeforeIt() {
     QCOMPARE(c_.mailList->entries().foundOn(0), "http://d/");
 }
 
-void WidgetScanViewTest::readsNeverWaitForTheUiThread() {
-    auto reads = std::async(std::launch::async, [this] {
-        return view_->markerText() + view_->addressText() + (view_->subPageMode() ? "S" : "C");
-    });
-    // This thread does not serve events meanwhile: a read that needed it could not finish.
-    const std::future_status status = reads.wait_for(std::chrono::seconds(5));
-    QTRY_VERIFY(reads.wait_for(std::chrono::seconds(0)) == std::future_status::ready); // end the test either way
-    QCOMPARE(status, std::future_status::ready);
-    QCOMPARE(reads.get(), "@http://127.0.0.1:8000/S");
-}
-
-void WidgetScanViewTest::readsFollowTheWidgets() {
-    c_.markerBox->clear();
-    typeText(c_.markerBox, "＠");
-    QCOMPARE(view_->markerText(), "＠");
-    c_.currentPageOption->setChecked(true);
-    QVERIFY(!view_->subPageMode());
+// The task writes the completed address; the box shows it from the next flush.
+void WidgetScanViewTest::addressWrittenShowsAtTheNextFlush() {
     typeText(c_.addressBox, "more");
-    QCOMPARE(view_->addressText(), "http://127.0.0.1:8000/more");
-
-    // The task reads back what it wrote at once, before the box shows it.
     view_->setAddressText("http://127.0.0.1:8000/more/");
-    QCOMPARE(view_->addressText(), "http://127.0.0.1:8000/more/");
     QCOMPARE(c_.addressBox->text(), "http://127.0.0.1:8000/more");
     view_->flushNow();
     QCOMPARE(c_.addressBox->text(), "http://127.0.0.1:8000/more/");

@@ -21,8 +21,7 @@ private slots:
     void cleanup();
     void manyWritesReachTheWidgetsInOneFlush();
     void clearDropsOnlyTheEntriesBeforeIt();
-    void readsNeverWaitForTheUiThread();
-    void readsFollowTheWidgets();
+    void addressWrittenShowsAtTheNextFlush();
     void closingReleasesATaskWaitingForAMessage_data();
     void closingReleasesATaskWaitingForAMessage();
 };

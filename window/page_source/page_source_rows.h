@@ -1,7 +1,7 @@
 #pragma once
 
 #include "growing_array.h"
-#include "scan_view.h"
+#include "scan_events.h"
 
 #include <cstddef>
 #include <memory>

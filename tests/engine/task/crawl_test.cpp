@@ -18,7 +18,7 @@ struct CrawlRun : ScanHarness {
         fetch.pages["http://s/"] = start.empty() ? "no links" : start;
     }
 
-    void run() { engine.toggleScan(); }
+    void run() { engine.toggleScan(view.request()); }
 
     Lines progress() const {
         Lines shown;
@@ -110,7 +110,7 @@ TEST(CrawlStop, StopBetweenPagesFetchesNoLaterPage) {
     crawl.serve(5, mailPage);
     crawl.onWrite = [&](const std::string& line) {
         if (line == "mail+\tu1@cd.ef") {
-            crawl.engine.toggleScan();
+            crawl.engine.toggleScan(crawl.view.request());
         }
     };
     crawl.run();
@@ -124,7 +124,7 @@ TEST(CrawlStop, StopDuringADownloadListsNothingOfThatPage) {
     crawl.serve(5, mailPage);
     crawl.fetch.duringDownload = [&](const std::string& url) {
         if (url == "http://s/p2") {
-            crawl.engine.toggleScan();
+            crawl.engine.toggleScan(crawl.view.request());
         }
     };
     crawl.run();

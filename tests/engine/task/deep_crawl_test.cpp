@@ -24,8 +24,8 @@ struct DeepSite : ScanHarness {
     }
 
     void crawl(int depth, std::size_t maxPages = std::numeric_limits<std::size_t>::max()) {
-        engine.setCrawlLimits({depth, maxPages});
-        engine.toggleScan();
+        view.limits = {depth, maxPages};
+        engine.toggleScan(view.request());
     }
 };
 
@@ -90,7 +90,7 @@ TEST(DeepCrawl, AStopWhileADeeperPageIsScannedEndsTheCrawl) {
     DeepSite site;
     site.onWrite = [&](const std::string& line) {
         if (line == "mail+\ta2@s.example") {
-            site.engine.toggleScan();
+            site.engine.toggleScan(site.view.request());
         }
     };
     site.crawl(3);

@@ -120,7 +120,7 @@ TEST(EncodedAddressesStop, AStopAfterThePlainWalkEndsTheTaskBeforeTheDecodedWalk
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "mail+\tab@cd.ef") {
-            scan.engine.toggleScan();
+            scan.engine.toggleScan(scan.view.request());
         }
     };
     scan.scanPage(" ab@cd.ef gh&#64;ij.kl ");

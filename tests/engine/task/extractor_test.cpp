@@ -102,7 +102,7 @@ TEST(ExtractorWalk, FindsAddressesAcrossLongTexts) {
 
 TEST(ExtractorWalk, EmptyTextOnlyWritesTheTwoStatusTexts) {
     ScanHarness scan;
-    scan.engine.scanPageForAddresses("", "http://t/");
+    scan.engine.scanPageForAddresses("", "@", "http://t/");
     EXPECT_EQ(scan.trace, (Mails{"status\t正在分析页面...", "status\t网页分析完毕"}));
 }
 
@@ -110,7 +110,7 @@ TEST(ExtractorStop, StopBeforeTheWalkListsNothingAndKeepsTheStatus) {
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "status\t正在分析页面...") {
-            scan.engine.toggleScan(); // the user presses the button again
+            scan.engine.toggleScan(scan.view.request()); // the user presses the button again
         }
     };
     scan.scanPage(" ab@cd.ef ");
@@ -128,7 +128,7 @@ TEST(ExtractorStop, StopDuringTheWalkKeepsWhatWasListed) {
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "mail+\tu0@cd.ef") {
-            scan.engine.toggleScan();
+            scan.engine.toggleScan(scan.view.request());
         }
     };
     scan.scanPage(page + " ");

@@ -25,7 +25,7 @@ struct ScanHarness {
             onWrite(trace.back());
         }
     }};
-    ScanEngine engine{view, fetch};
+    ScanEngine engine{view.events(), fetch};
 
     // A current-page task over `page`, served at the start address "http://t/". Every page is also
     // scanned with the decoded walk over a whole decoded copy, which must write exactly the same
@@ -47,7 +47,7 @@ struct ScanHarness {
         view.subPages = false;
         view.marker = marker;
         fetch.pages["http://t/"] = page;
-        engine.toggleScan();
+        engine.toggleScan(view.request());
     }
     bool reference = false; // this harness is the whole-copy one of another
 

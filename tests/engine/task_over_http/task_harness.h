@@ -77,7 +77,7 @@ struct Task {
         }
     }};
     CurlFetch fetch;
-    ScanEngine engine{view, fetch};
+    ScanEngine engine{view.events(), fetch};
 
     explicit Task(const FetchOptions& options = {})
         : fetch(options) {}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <memory>
-#include <string>
+#include "scan_events.h"
+
 #include <string_view>
 
 namespace lumeno {
@@ -11,19 +11,14 @@ enum class ResultList { Pages, Mails };
 
 enum class MessageIcon { None, Error };
 
-// A downloaded page, shared read-only by the task that scans it and the box that shows it, so that
-// a page of 64 MiB is held once.
-using SharedPage = std::shared_ptr<const std::string>;
-
-// The window as a scan task sees it. The engine writes what it decided and found; it reads back
-// only what the user types: the address, the marker and the mode. The task calls it from its own
-// thread; an implementation carries every write to its widgets in the order issued, and answers the
-// reads without waiting for the user-interface thread.
+// The window's controls as the wording of a task's events writes them (window_wording.h): texts,
+// list entries and the page source, each write as the window shows it. Called on the task's thread
+// (and on a thread that asks for a stop); an implementation carries every write to its widgets in
+// the order issued.
 class ScanView {
 public:
     virtual ~ScanView() = default;
 
-    // The scan button shows the engine's run state (see run_state.h).
     virtual void setScanButtonCaption(std::string_view caption) = 0;
     virtual void setScanButtonEnabled(bool enabled) = 0;
 
@@ -38,12 +33,8 @@ public:
     // `foundOn`: the page the address was first found on.
     virtual void appendMail(std::string_view mail, std::string_view foundOn) = 0;
 
-    virtual std::string addressText() const = 0;
     virtual void setAddressText(std::string_view text) = 0;
-    virtual std::string markerText() const = 0;
     virtual void setPageSource(SharedPage page) = 0;
-    // True when the sub-page mode is chosen, false for the current page alone.
-    virtual bool subPageMode() const = 0;
 
     // A modal message with an OK button; returns when the user has dismissed it.
     virtual void showMessage(std::string_view prompt, std::string_view title, MessageIcon icon) = 0;

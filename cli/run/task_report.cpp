@@ -1,0 +1,87 @@
+#include "task_report.h"
+
+#include "run_texts.h"
+
+namespace lumeno {
+
+TaskReport::TaskReport(RunProgress& progress)
+    : progress_(progress) {}
+
+void TaskReport::beginTask(std::string startAddress) {
+    startAddress_ = std::move(startAddress);
+    startPageFailed_ = false;
+    failures_.clear();
+    skipped_.clear();
+}
+
+void TaskReport::phase(TaskPhase phase) {
+    switch (phase) {
+    case TaskPhase::DownloadingStart:
+        progress_.status(run_texts::kDownloadingStart);
+        return;
+    case TaskPhase::Analysing:
+        progress_.status(run_texts::kAnalysing);
+        return;
+    case TaskPhase::ListingLinks:
+        progress_.status(run_texts::kListingLinks);
+        return;
+    case TaskPhase::StartDownloaded:
+    case TaskPhase::AnalysisDone:
+    case TaskPhase::CrawlStarting:
+    case TaskPhase::CrawlFinished:
+        return; // the page counts and the next step say it
+    }
+}
+
+void TaskReport::addressCompleted(std::string_view address) {
+    // The engine completes the given address step by step; the last step is the start page.
+    startAddress_ = address;
+}
+
+void TaskReport::startProblem(StartProblem problem) {
+    startPageFailed_ = true;
+    reportFailure(startAddress_, problem == StartProblem::EmptyAddress ? run_texts::kEmptyAddress : "");
+}
+
+void TaskReport::startPageFailed(std::string_view failure) {
+    startPageFailed_ = true;
+    reportFailure(startAddress_, failure);
+}
+
+void TaskReport::crawlProgress(std::int64_t percentDone, std::string_view page) {
+    std::string status(run_texts::kCrawling);
+    status += std::to_string(percentDone);
+    status += "% ";
+    status += page;
+    progress_.status(status);
+}
+
+void TaskReport::pageFailed(std::string_view page, std::string_view failure) {
+    reportFailure(std::string(page), failure);
+}
+
+void TaskReport::pageSkipped(std::string_view page, std::string_view reason) {
+    std::string line(run_texts::kProgramName);
+    line += ": ";
+    line += page;
+    line += ": ";
+    line += run_texts::kSkipped;
+    line += reason;
+    progress_.skipped(line);
+    skipped_.push_back({std::string(page), std::string(reason)});
+}
+
+void TaskReport::reportFailure(std::string page, std::string_view error) {
+    if (error.empty()) {
+        error = run_texts::kEmptyPage;
+    }
+    std::string line(run_texts::kProgramName);
+    line += ": ";
+    line += page;
+    line += ": ";
+    line += error;
+    progress_.failure(line);
+    failures_.push_back({std::move(page), std::string(error)});
+}
+
+} // namespace lumeno

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "crawl_limits.h"
+
+#include <string>
+
+namespace lumeno {
+
+enum class ScanMode {
+    CurrentPage, // the start page's own addresses
+    SubPages,    // the addresses of the pages the start page links to
+};
+
+// What a task is asked to do, taken whole when it starts: nothing is read back from a front end
+// while it runs, so a marker edited during a scan changes the next scan, not this one.
+struct ScanRequest {
+    std::string address; // as the user gave it; the task completes it (address_completion.h)
+    std::string marker = "@";
+    ScanMode mode = ScanMode::SubPages;
+    CrawlLimits limits;
+};
+
+} // namespace lumeno

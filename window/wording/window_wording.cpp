@@ -1,0 +1,147 @@
+#include "window_wording.h"
+
+#include "scan_texts.h"
+#include "shown_value.h"
+
+namespace lumeno {
+
+const char* scanButtonCaption(RunState state) {
+    switch (state) {
+    case RunState::Running:
+        return texts::kCaptionStop;
+    case RunState::Stopping:
+        return texts::kCaptionStopping;
+    case RunState::Idle:
+    case RunState::Unwinding:
+        break;
+    }
+    return texts::kCaptionStart;
+}
+
+bool scanButtonEnabled(RunState state) {
+    return state == RunState::Idle || state == RunState::Running;
+}
+
+void WindowWording::runStateChanged(RunState state) {
+    view_.setScanButtonCaption(scanButtonCaption(state));
+    // Running follows Idle and Unwinding follows Stopping: the button's enabled state stays.
+    if (state == RunState::Stopping || state == RunState::Idle) {
+        view_.setScanButtonEnabled(scanButtonEnabled(state));
+    }
+}
+
+void WindowWording::closing() {
+    // The caption is left as it is: the window is going away.
+    view_.setScanButtonEnabled(false);
+}
+
+void WindowWording::listsCleared() {
+    view_.clearList(ResultList::Pages);
+    view_.clearList(ResultList::Mails);
+}
+
+void WindowWording::phase(TaskPhase phase) {
+    switch (phase) {
+    case TaskPhase::DownloadingStart:
+        view_.setStatus(texts::kDownloadingStart);
+        return;
+    case TaskPhase::StartDownloaded:
+        view_.setStatus(texts::kDownloaded);
+        return;
+    case TaskPhase::Analysing:
+        view_.setStatus(texts::kAnalysing);
+        return;
+    case TaskPhase::AnalysisDone:
+        view_.setStatus(texts::kAnalysisDone);
+        return;
+    case TaskPhase::ListingLinks:
+        view_.setStatus(texts::kScanningSubPages);
+        return;
+    case TaskPhase::CrawlStarting:
+        view_.setStatus(texts::kHandOverToCrawl);
+        return;
+    case TaskPhase::CrawlFinished:
+        view_.setStatus(texts::kTaskFinished);
+        return;
+    }
+}
+
+void WindowWording::addressCompleted(std::string_view address) {
+    view_.setAddressText(address);
+}
+
+void WindowWording::pageDownloaded(SharedPage page) {
+    view_.setPageSource(std::move(page));
+}
+
+void WindowWording::startProblem(StartProblem problem) {
+    switch (problem) {
+    case StartProblem::EmptyAddress:
+        view_.showMessage(texts::kEmptyAddressPrompt, texts::kEmptyAddressTitle, MessageIcon::Error);
+        return;
+    case StartProblem::EmptyPage:
+        view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);
+        return;
+    }
+}
+
+void WindowWording::startPageFailed(std::string_view failure) {
+    view_.setStatus(withText(texts::kFailurePrefix, failure));
+}
+
+void WindowWording::pageListed(std::string_view page, std::int64_t pagesListed) {
+    view_.appendPage(page);
+    showPagesListed(pagesListed);
+}
+
+void WindowWording::pageListedAgain(std::string_view page, std::int64_t pagesListed) {
+    view_.setPageCounter(withText(texts::kDuplicatePagePrefix, page));
+    showPagesListed(pagesListed);
+}
+
+void WindowWording::pageLeftOut(std::int64_t pagesListed) {
+    showPagesListed(pagesListed);
+}
+
+void WindowWording::showPagesListed(std::int64_t pagesListed) {
+    view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, pagesListed));
+}
+
+void WindowWording::addressFound(std::string_view mail, std::string_view page, std::int64_t addressesFound) {
+    view_.appendMail(mail, page);
+    showAddressesFound(addressesFound);
+}
+
+void WindowWording::addressFoundAgain(std::string_view mail, std::int64_t addressesFound) {
+    mailCounter_.assign(texts::kDuplicateMailPrefix).append(mail);
+    view_.setMailCounter(mailCounter_);
+    showAddressesFound(addressesFound);
+}
+
+void WindowWording::candidateRejected(std::int64_t addressesFound) {
+    showAddressesFound(addressesFound);
+}
+
+void WindowWording::showAddressesFound(std::int64_t addressesFound) {
+    mailCounter_.assign(texts::kMailsFoundPrefix);
+    appendShownNumber(mailCounter_, addressesFound);
+    view_.setMailCounter(mailCounter_);
+}
+
+void WindowWording::crawlProgress(std::int64_t percentDone, std::string_view page) {
+    std::string status(texts::kCrawlProgressPrefix);
+    appendShownNumber(status, percentDone);
+    status += texts::kCrawlProgressInfix;
+    status += page;
+    view_.setStatus(status);
+}
+
+void WindowWording::pageFailed(std::string_view /*page*/, std::string_view failure) {
+    view_.setStatus(withText(texts::kCrawlPageFailurePrefix, failure));
+}
+
+void WindowWording::pageSkipped(std::string_view /*page*/, std::string_view reason) {
+    view_.setStatus(withText(texts::kCrawlPageSkippedPrefix, reason));
+}
+
+} // namespace lumeno
