@@ -26,7 +26,7 @@ inline std::optional<std::string> readWholeFile(const std::string& path) {
 class NoFetch : public PageFetch {
 public:
     FetchedPage fetch(const std::string& /*url*/, const std::atomic<bool>& /*cancel*/) override {
-        throw FetchError("this benchmark downloads nothing");
+        throw FetchError(otherFailure("this benchmark downloads nothing"));
     }
 };
 

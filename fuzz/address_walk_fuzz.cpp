@@ -67,15 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
 
-    const auto decoded = lumeno::decodedPage(page, view.marker == "@" ? lumeno::WrittenOutAddresses::Decoded
-                                                                      : lumeno::WrittenOutAddresses::Kept);
+    const auto decoded = lumeno::decodedPage(page, marker == "@" ? lumeno::WrittenOutAddresses::Decoded
+                                                                 : lumeno::WrittenOutAddresses::Kept);
     lumeno::IndexedList seen;
     for (std::size_t i = 0; i < view.mails.size(); ++i) {
         const std::string_view mail = view.mails.at(i);
         const bool found =
             page.find(mail) != std::string_view::npos || (decoded && decoded->find(mail) != std::string::npos);
-        if (seen.contains(mail) || mail.size() > 100 + view.marker.size() ||
-            !grownOnlyFromAddressCharacters(mail, view.marker) || !found) {
+        if (seen.contains(mail) || mail.size() > 100 + marker.size() || !grownOnlyFromAddressCharacters(mail, marker) ||
+            !found) {
             std::abort();
         }
         seen.append(mail);

@@ -24,7 +24,7 @@ public:
         if (requests.size() == 1) {
             return {page_, url};
         }
-        throw lumeno::FetchError("unreachable");
+        throw lumeno::FetchError(lumeno::otherFailure("unreachable"));
     }
 
 private:

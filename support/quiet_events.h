@@ -15,7 +15,7 @@ public:
     void addressCompleted(std::string_view /*address*/) override {}
     void pageDownloaded(SharedPage /*page*/) override {}
     void startProblem(StartProblem /*problem*/) override {}
-    void startPageFailed(std::string_view /*failure*/) override {}
+    void startPageFailed(const FetchFailure& /*failure*/) override {}
     void pageListed(std::string_view /*page*/, std::int64_t /*pagesListed*/) override {}
     void pageListedAgain(std::string_view /*page*/, std::int64_t /*pagesListed*/) override {}
     void pageLeftOut(std::int64_t /*pagesListed*/) override {}
@@ -23,8 +23,8 @@ public:
     void addressFoundAgain(std::string_view /*mail*/, std::int64_t /*found*/) override {}
     void candidateRejected(std::int64_t /*found*/) override {}
     void crawlProgress(std::int64_t /*percentDone*/, std::string_view /*page*/) override {}
-    void pageFailed(std::string_view /*page*/, std::string_view /*failure*/) override {}
-    void pageSkipped(std::string_view /*page*/, std::string_view /*reason*/) override {}
+    void pageFailed(std::string_view /*page*/, const FetchFailure& /*failure*/) override {}
+    void pageSkipped(std::string_view /*page*/, const FetchFailure& /*reason*/) override {}
 };
 
 } // namespace lumeno

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace lumeno {
 namespace {

@@ -173,7 +173,7 @@ void WidgetScanView::showMessageBox(const Message& message) {
     messageAnswered_.notify_all();
 }
 
-void WidgetScanView::apply(PendingWrites& writes) {
+void WidgetScanView::apply(PendingWrites& writes) const {
     if (writes.caption) {
         controls_.scanButton->setText(toQString(*writes.caption));
     }

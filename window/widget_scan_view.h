@@ -100,7 +100,7 @@ private:
         void clear();
     };
 
-    void apply(PendingWrites& writes);
+    void apply(PendingWrites& writes) const;
     void showMessageBox(const Message& message);
     static ListWrites& pendingList(PendingWrites& writes, ResultList list);
 

@@ -9,6 +9,21 @@ void appendMember(std::string& out, std::string_view name, std::string_view valu
     appendJsonString(out, value);
 }
 
+// {"page", "kind", "status", "message"}, the status only where there is one.
+void appendFailure(std::string& out, const PageFailure& failure) {
+    out += '{';
+    appendMember(out, "page", failure.page);
+    out += ", ";
+    appendMember(out, "kind", failure.kind);
+    if (failure.status != 0) {
+        out += ", \"status\": ";
+        out += std::to_string(failure.status);
+    }
+    out += ", ";
+    appendMember(out, "message", failure.message);
+    out += '}';
+}
+
 // A list, one element a line, so that a person can read the document and `grep` it.
 template <typename AppendElement>
 void appendArray(std::string& out, std::string_view name, std::size_t count, AppendElement appendElement) {
@@ -71,21 +86,11 @@ std::string jsonReport(const RunReport& report) {
     appendArray(out, "pages", report.pages.size(),
                 [&](std::size_t index) { appendJsonString(out, report.pages.at(index)); });
     out += ",\n";
-    appendArray(out, "failures", report.failures.size(), [&](std::size_t index) {
-        out += '{';
-        appendMember(out, "page", report.failures[index].page);
-        out += ", ";
-        appendMember(out, "error", report.failures[index].error);
-        out += '}';
-    });
+    appendArray(out, "failures", report.failures.size(),
+                [&](std::size_t index) { appendFailure(out, report.failures[index]); });
     out += ",\n";
-    appendArray(out, "skipped", report.skipped.size(), [&](std::size_t index) {
-        out += '{';
-        appendMember(out, "page", report.skipped[index].page);
-        out += ", ";
-        appendMember(out, "reason", report.skipped[index].error);
-        out += '}';
-    });
+    appendArray(out, "skipped", report.skipped.size(),
+                [&](std::size_t index) { appendFailure(out, report.skipped[index]); });
     out += ",\n  \"interrupted\": ";
     out += report.interrupted ? "true" : "false";
     out += "\n}\n";

@@ -26,7 +26,8 @@ std::string streamHeader(OutputFormat format);
 std::string streamRecord(OutputFormat format, std::string_view address, std::string_view page, std::string_view start);
 
 // One JSON document: {"addresses": [{"address", "page"}...], "pages": [...],
-// "failures": [{"page", "error"}...], "skipped": [{"page", "reason"}...], "interrupted": false}.
+// "failures": [{"page", "kind", "status", "message"}...], "skipped": [{"page", "kind", "message"}...],
+// "interrupted": false}; "status" only where the server answered with an HTTP error status.
 std::string jsonReport(const RunReport& report);
 
 // `text` as a JSON string, quotes included. Quotes, backslashes and control characters are escaped;

@@ -8,10 +8,14 @@
 
 namespace lumeno {
 
-// A page that could not be downloaded, and why.
+// A page that could not be downloaded (or was not requested), and why: the failure's kind as a
+// program reads it ("connect", "http-status", "robots", ...), the HTTP status where there is one (else
+// 0), and a message in English.
 struct PageFailure {
     std::string page;
-    std::string error;
+    std::string kind;
+    long status = 0;
+    std::string message;
 };
 
 // An address and the page it was first found on.
@@ -37,7 +41,7 @@ struct RunReport {
     FoundOnList addressPages; // the page each address of `addresses` was first found on
     IndexedList pages;        // the pages the tasks listed
     std::vector<PageFailure> failures;
-    std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them; `error` says so
+    std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them
     bool interrupted = false;         // the run was stopped: later start addresses were not scanned
 };
 

@@ -5,8 +5,6 @@
 namespace lumeno::run_texts {
 
 inline constexpr const char* kProgramName = "lumeno-mailscan-cli";
-// A page that arrived without a byte: the engine reports it with no description.
-inline constexpr const char* kEmptyPage = "empty page";
 // A start address that is empty once its blanks are gone.
 inline constexpr const char* kEmptyAddress = "empty address";
 // Before the reason of a page robots.txt kept the crawl from requesting.

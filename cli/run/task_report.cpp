@@ -1,5 +1,6 @@
 #include "task_report.h"
 
+#include "failure_words.h"
 #include "run_texts.h"
 
 namespace lumeno {
@@ -40,10 +41,15 @@ void TaskReport::addressCompleted(std::string_view address) {
 
 void TaskReport::startProblem(StartProblem problem) {
     startPageFailed_ = true;
-    reportFailure(startAddress_, problem == StartProblem::EmptyAddress ? run_texts::kEmptyAddress : "");
+    if (problem == StartProblem::EmptyPage) {
+        reportFailure(startAddress_, FetchFailure{.kind = FailureKind::Empty});
+        return;
+    }
+    // No page was asked for: the address itself is wrong.
+    reportFailure(startAddress_, otherFailure(run_texts::kEmptyAddress));
 }
 
-void TaskReport::startPageFailed(std::string_view failure) {
+void TaskReport::startPageFailed(const FetchFailure& failure) {
     startPageFailed_ = true;
     reportFailure(startAddress_, failure);
 }
@@ -56,32 +62,31 @@ void TaskReport::crawlProgress(std::int64_t percentDone, std::string_view page) 
     progress_.status(status);
 }
 
-void TaskReport::pageFailed(std::string_view page, std::string_view failure) {
+void TaskReport::pageFailed(std::string_view page, const FetchFailure& failure) {
     reportFailure(std::string(page), failure);
 }
 
-void TaskReport::pageSkipped(std::string_view page, std::string_view reason) {
+void TaskReport::pageSkipped(std::string_view page, const FetchFailure& reason) {
+    std::string message = failureMessage(reason);
     std::string line(run_texts::kProgramName);
     line += ": ";
     line += page;
     line += ": ";
     line += run_texts::kSkipped;
-    line += reason;
+    line += message;
     progress_.skipped(line);
-    skipped_.push_back({std::string(page), std::string(reason)});
+    skipped_.push_back({std::string(page), failureKindName(reason.kind), 0, std::move(message)});
 }
 
-void TaskReport::reportFailure(std::string page, std::string_view error) {
-    if (error.empty()) {
-        error = run_texts::kEmptyPage;
-    }
+void TaskReport::reportFailure(std::string page, const FetchFailure& failure) {
+    std::string message = failureMessage(failure);
     std::string line(run_texts::kProgramName);
     line += ": ";
     line += page;
     line += ": ";
-    line += error;
+    line += message;
     progress_.failure(line);
-    failures_.push_back({std::move(page), std::string(error)});
+    failures_.push_back({std::move(page), failureKindName(failure.kind), failure.httpStatus, std::move(message)});
 }
 
 } // namespace lumeno

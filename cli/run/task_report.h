@@ -31,7 +31,7 @@ public:
     void addressCompleted(std::string_view address) override;
     void pageDownloaded(SharedPage /*page*/) override {}
     void startProblem(StartProblem problem) override;
-    void startPageFailed(std::string_view failure) override;
+    void startPageFailed(const FetchFailure& failure) override;
     void pageListed(std::string_view /*page*/, std::int64_t /*pagesListed*/) override { progress_.pageListed(); }
     void pageListedAgain(std::string_view /*page*/, std::int64_t /*pagesListed*/) override {}
     void pageLeftOut(std::int64_t /*pagesListed*/) override {}
@@ -41,11 +41,11 @@ public:
     void addressFoundAgain(std::string_view /*mail*/, std::int64_t /*found*/) override {}
     void candidateRejected(std::int64_t /*found*/) override {}
     void crawlProgress(std::int64_t percentDone, std::string_view page) override;
-    void pageFailed(std::string_view page, std::string_view failure) override;
-    void pageSkipped(std::string_view page, std::string_view reason) override;
+    void pageFailed(std::string_view page, const FetchFailure& failure) override;
+    void pageSkipped(std::string_view page, const FetchFailure& reason) override;
 
 private:
-    void reportFailure(std::string page, std::string_view error);
+    void reportFailure(std::string page, const FetchFailure& failure);
 
     RunProgress& progress_;
     std::string startAddress_;

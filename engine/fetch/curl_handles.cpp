@@ -44,7 +44,9 @@ Multi::Multi() {
 
 void Multi::check(CURLMcode code) {
     if (code != CURLM_OK) {
-        throw FetchError(std::string("libcurl: ") + curl_multi_strerror(code));
+        FetchFailure failure;
+        failure.libraryMessage = std::string("libcurl: ") + curl_multi_strerror(code);
+        throw FetchError(std::move(failure));
     }
 }
 

@@ -8,26 +8,6 @@ namespace lumeno {
 
 namespace {
 
-// A size as a person reads it: whole MiB or KiB when it is one, else bytes.
-std::string shownSize(std::size_t bytes) {
-    constexpr std::size_t kKiB = 1024;
-    constexpr std::size_t kMiB = kKiB * kKiB;
-    if (bytes != 0 && bytes % kMiB == 0) {
-        return std::to_string(bytes / kMiB) + " MiB";
-    }
-    if (bytes != 0 && bytes % kKiB == 0) {
-        return std::to_string(bytes / kKiB) + " KiB";
-    }
-    return std::to_string(bytes) + " 字节";
-}
-
-std::string shownDuration(std::chrono::milliseconds duration) {
-    if (duration.count() % 1000 == 0) {
-        return std::to_string(duration.count() / 1000) + " 秒";
-    }
-    return std::to_string(duration.count()) + " 毫秒";
-}
-
 // libcurl fails with CURLE_SSL_CACERT_BADFILE for a CA file that is missing, for one that holds no
 // certificate, and for a CA directory it cannot use; installing the package cures only the first.
 bool isMissingFile(std::string_view path) {
@@ -58,42 +38,84 @@ void dropElapsedTime(std::string& text) {
     }
 }
 
+// The kind of a libcurl failure, from its code.
+FailureKind kindOf(CURLcode result) {
+    switch (result) {
+    case CURLE_COULDNT_CONNECT:
+        return FailureKind::Connect;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return FailureKind::NameLookup;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FailureKind::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return FailureKind::Tls;
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return FailureKind::RedirectRefused;
+    default:
+        return FailureKind::Other;
+    }
+}
+
 } // namespace
 
-std::string describeCapReached(std::size_t maxPageBytes) {
-    return "页面超过 " + shownSize(maxPageBytes) + " 上限";
+FetchFailure capReached(std::size_t maxPageBytes) {
+    FetchFailure failure;
+    failure.kind = FailureKind::TooLarge;
+    failure.bytes = maxPageBytes;
+    return failure;
 }
 
-std::string describeStall(const FetchOptions& options) {
-    return "下载停滞:" + shownDuration(options.stallTime) + "内收到的数据不足 " + shownSize(options.stallMinBytes);
+FetchFailure stallFailure(const FetchOptions& options) {
+    FetchFailure failure;
+    failure.kind = FailureKind::Stalled;
+    failure.bytes = options.stallMinBytes;
+    failure.time = options.stallTime;
+    return failure;
 }
 
-std::string describeRefusedAddress(std::string_view address) {
-    return "拒绝连接非公网地址 " + std::string(address);
+FetchFailure refusedAddress(std::string_view address) {
+    FetchFailure failure;
+    failure.kind = FailureKind::PrivateAddress;
+    failure.detail = address;
+    return failure;
 }
 
-std::string describeHttpStatus(long status, std::string_view reasonPhrase) {
-    std::string text = "HTTP " + std::to_string(status);
-    if (!reasonPhrase.empty()) {
-        text += ' ';
-        text += reasonPhrase;
-    }
-    return text;
+FetchFailure httpStatusFailure(long status, std::string_view reasonPhrase) {
+    FetchFailure failure;
+    failure.kind = FailureKind::HttpStatus;
+    failure.httpStatus = status;
+    failure.detail = reasonPhrase;
+    return failure;
 }
 
-std::string describeCurlFailure(CURLcode result, std::string_view curlMessage, std::string_view caFile) {
+FetchFailure curlFailure(CURLcode result, std::string_view curlMessage, std::string_view caFile) {
+    FetchFailure failure;
     if (result == CURLE_SSL_CACERT_BADFILE && isMissingFile(caFile)) {
-        return "找不到 CA 证书文件 " + std::string(caFile) + ",无法校验 https 网站:请安装 ca-certificates 软件包";
+        failure.kind = FailureKind::CaFileMissing;
+        failure.detail = caFile;
+        return failure;
     }
+    failure.kind = kindOf(result);
     std::string text(curlMessage.empty() ? curl_easy_strerror(result) : curlMessage);
-    // One line for the status bar, whatever libcurl's message holds.
+    // One line, whatever libcurl's message holds.
     std::replace_if(
         text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
     dropElapsedTime(text);
-    return text;
+    failure.libraryMessage = std::move(text);
+    return failure;
 }
 
 } // namespace lumeno

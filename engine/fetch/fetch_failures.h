@@ -1,32 +1,31 @@
 #pragma once
 
+#include "fetch_failure.h"
 #include "fetch_options.h"
 
-#include <string>
 #include <string_view>
 
 #include <curl/curl.h>
 
 namespace lumeno {
 
-// The one-line descriptions of failed downloads. The user reads them after "发生错误:".
+// The failures of a download, with the values each kind carries (fetch_failure.h).
 
-// "页面超过 64 MiB 上限"
-std::string describeCapReached(std::size_t maxPageBytes);
+// TooLarge: the page grew past `maxPageBytes`.
+FetchFailure capReached(std::size_t maxPageBytes);
 
-// "下载停滞:30 秒内收到的数据不足 100 字节"
-std::string describeStall(const FetchOptions& options);
+// Stalled: fewer than the options' least bytes in their stall time.
+FetchFailure stallFailure(const FetchOptions& options);
 
-// "拒绝连接非公网地址 10.0.0.1": a connection the fetch's mayConnectTo refused.
-std::string describeRefusedAddress(std::string_view address);
+// PrivateAddress: a connection the fetch's mayConnectTo refused.
+FetchFailure refusedAddress(std::string_view address);
 
-// "HTTP 404 Not Found"; "HTTP 404" when the response carried no reason phrase (HTTP/2).
-std::string describeHttpStatus(long status, std::string_view reasonPhrase);
+// HttpStatus: the server's error status and its reason phrase (none over HTTP/2).
+FetchFailure httpStatusFailure(long status, std::string_view reasonPhrase);
 
-// libcurl's failure `result` with its detail `curlMessage` (empty: libcurl's text for the code), on
-// one line and as libcurl words it; but when the CA certificate file libcurl was set to use,
-// `caFile`, does not exist, what the user can do about it:
-// "找不到 CA 证书文件 /etc/ssl/certs/ca-certificates.crt,无法校验 https 网站:请安装 ca-certificates 软件包"
-std::string describeCurlFailure(CURLcode result, std::string_view curlMessage, std::string_view caFile);
+// libcurl's failure `result`, its kind read from the code, with libcurl's detail `curlMessage`
+// (empty: libcurl's text for the code) on one line as libcurl words it; CaFileMissing when the CA
+// certificate file libcurl was set to use, `caFile`, does not exist.
+FetchFailure curlFailure(CURLcode result, std::string_view curlMessage, std::string_view caFile);
 
 } // namespace lumeno

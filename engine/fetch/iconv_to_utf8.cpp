@@ -25,7 +25,10 @@ using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, CloseConverter
 Converter openConverter(Charset charset) {
     iconv_t converter = iconv_open("UTF-8", charset.iconvName);
     if (converter == kOpenFailed) {
-        throw FetchError(std::string("无法转换字符集 ") + charset.iconvName);
+        FetchFailure failure;
+        failure.kind = FailureKind::Charset;
+        failure.detail = charset.iconvName;
+        throw FetchError(std::move(failure));
     }
     return Converter(converter);
 }

@@ -53,7 +53,11 @@ std::string idnaForm(const std::string& host) {
     const std::unique_ptr<char, Idn2Free> owned(reinterpret_cast<char*>(converted));
     // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
     if (result != IDN2_OK) {
-        throw FetchError("Failed to convert " + host + " to ACE; " + idn2_strerror(result));
+        FetchFailure failure;
+        failure.kind = FailureKind::HostName;
+        failure.detail = host;
+        failure.libraryMessage = idn2_strerror(result);
+        throw FetchError(std::move(failure));
     }
     return owned.get();
 }

@@ -134,7 +134,7 @@ void OrderedCrawl::collectFinished() {
             }
         } catch (const std::exception& failure) {
             crawled.outcome = CrawledPage::Outcome::Failed;
-            crawled.failure = failure.what();
+            crawled.failure = failureOf(failure);
         }
         waitingBytes_ += crawled.page.text.size();
         slot.page = std::move(crawled);

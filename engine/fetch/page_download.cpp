@@ -66,12 +66,12 @@ PageDownload::PageDownload(const FetchOptions& options)
 void PageDownload::begin(const std::string& address, bool skipNonPages) {
     address_ = address;
     requested_.reset();
-    addressFailure_.clear();
+    addressFailure_.reset();
     refusedAddress_.clear();
     try {
         requested_.emplace(address);
     } catch (const FetchError& failure) {
-        addressFailure_ = failure.what();
+        addressFailure_ = failure.failure();
     }
     // An address IDNA refused still goes to libcurl, which fails it at once; takePage() then says why.
     easy_.setOption(CURLOPT_URL, requested_ ? requested_->requested().c_str() : address.c_str());
@@ -84,28 +84,28 @@ void PageDownload::begin(const std::string& address, bool skipNonPages) {
 }
 
 std::optional<FetchedPage> PageDownload::takePage() {
-    if (!addressFailure_.empty()) {
-        throw FetchError(addressFailure_);
+    if (addressFailure_) {
+        throw FetchError(*addressFailure_);
     }
     if (transfer_.skippedAsNotAPage()) {
         return std::nullopt;
     }
     if (stalledOut_) {
-        throw FetchError(describeStall(options_));
+        throw FetchError(stallFailure(options_));
     }
     transfer_.rethrowCallbackFailure();
     if (transfer_.capReached()) {
-        throw FetchError(describeCapReached(options_.maxPageBytes));
+        throw FetchError(capReached(options_.maxPageBytes));
     }
     if (result_ != CURLE_OK && !refusedAddress_.empty()) {
-        throw FetchError(describeRefusedAddress(refusedAddress_));
+        throw FetchError(refusedAddress(refusedAddress_));
     }
     if (result_ != CURLE_OK) {
-        throw FetchError(describeCurlFailure(result_, errorBuffer_.data(), caFile_));
+        throw FetchError(curlFailure(result_, errorBuffer_.data(), caFile_));
     }
     const auto status = easy_.info<long>(CURLINFO_RESPONSE_CODE);
     if (status >= 400) {
-        throw FetchError(describeHttpStatus(status, transfer_.reasonPhrase()));
+        throw FetchError(httpStatusFailure(status, transfer_.reasonPhrase()));
     }
     const auto* contentType = easy_.info<const char*>(CURLINFO_CONTENT_TYPE);
     // A response with no body never reached the check after its headers.

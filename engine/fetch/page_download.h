@@ -66,8 +66,8 @@ private:
     StallWatch stallWatch_;
     std::string address_;
     std::optional<IdnaAddress> requested_;
-    std::string addressFailure_; // a host IDNA refused: the download fails with this
-    std::string refusedAddress_; // an address mayConnectTo refused, the first of this download
+    std::optional<FetchFailure> addressFailure_; // a host IDNA refused: the download fails with this
+    std::string refusedAddress_;                 // an address mayConnectTo refused, the first of this download
     bool skipNonPages_ = false;
     bool finished_ = false;
     bool stalledOut_ = false;

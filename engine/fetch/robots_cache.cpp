@@ -15,8 +15,7 @@ RobotsCache::Verdict RobotsCache::verdictFor(const TransferLoop::Lock& held, con
     if (site.rules->allows(pathAndQueryOf(address))) {
         return {Verdict::State::Allowed, {}};
     }
-    return {Verdict::State::Disallowed,
-            site.unreadable.empty() ? "robots.txt 不允许" : "robots.txt 无法读取(" + site.unreadable + ")"};
+    return {Verdict::State::Disallowed, robotsFailure(site.unreadable)};
 }
 
 HostPacer::Clock::time_point RobotsCache::startWhenPaced(const TransferLoop::Lock& held, const std::string& origin,
@@ -51,7 +50,7 @@ void RobotsCache::collectFinished(const TransferLoop::Lock& held) {
                 site.rules = RobotsRules::allowingAll();
             } else {
                 site.rules = RobotsRules::disallowingAll();
-                site.unreadable = failure.what();
+                site.unreadable = std::make_shared<const FetchFailure>(failureOf(failure));
             }
         }
         site.download.reset();

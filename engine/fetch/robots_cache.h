@@ -1,9 +1,11 @@
 #pragma once
 
+#include "page_fetch.h"
 #include "robots_rules.h"
 #include "transfer_loop.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,7 +24,7 @@ public:
     struct Verdict {
         enum class State { Waiting, Allowed, Disallowed };
         State state = State::Waiting;
-        std::string reason; // for Disallowed: what the user is told
+        FetchFailure reason; // for Disallowed: Robots, or RobotsUnreadable with why
         // For Waiting: when the host's pace lets the download of its robots.txt start; the far
         // future when it is on its way.
         HostPacer::Clock::time_point retryAt = HostPacer::Clock::time_point::max();
@@ -39,7 +41,7 @@ private:
     struct Site {
         DownloadLease download;
         std::optional<RobotsRules> rules;
-        std::string unreadable; // why robots.txt could not be read, when it could not
+        std::shared_ptr<const FetchFailure> unreadable; // why robots.txt could not be read, when it could not
     };
     // Starts the download unless it runs; the moment it may start when the pace holds it back.
     HostPacer::Clock::time_point startWhenPaced(const TransferLoop::Lock& held, const std::string& origin, Site& site);

@@ -66,7 +66,7 @@ public:
 
     // A download from the pool, or a new one.
     DownloadLease lease(const Lock& held);
-    // Whether one more request to `host` (hostKey()) stays within the limits.
+    // Whether one more request to `host` (its origin, originOf()) stays within the limits.
     bool mayStart(const Lock& held, const std::string& host);
     // Hands the download, begun, to libcurl, counted against `host`. The caller has asked mayStart().
     void start(const Lock& held, PageDownload& download, const std::string& host);

@@ -114,8 +114,7 @@ void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view ma
         // ends after a line end that no decoding step reaches over, so none reaches into the next.
         const auto walkDecoded = [&](std::string_view pieces) {
             const auto decoded = decodedPage(pieces, writtenOut);
-            return !decoded ||
-                   walkForAddresses(*decoded, marker, pageAddress, WalkWrites::NewAddressesOnly, nullptr);
+            return !decoded || walkForAddresses(*decoded, marker, pageAddress, WalkWrites::NewAddressesOnly, nullptr);
         };
         std::string batch;
         for (const PagePiece& piece : finder->finish()) {

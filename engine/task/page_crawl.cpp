@@ -52,8 +52,12 @@ void ScanEngine::crawlPages() {
             events_.pageSkipped(ctx_.currentAddress, crawled.failure);
             continue;
         }
-        if (ctx_.pageText->empty()) {
+        if (crawled.outcome == CrawledPage::Outcome::Failed) {
             events_.pageFailed(ctx_.currentAddress, crawled.failure);
+            continue;
+        }
+        if (ctx_.pageText->empty()) {
+            events_.pageFailed(ctx_.currentAddress, FetchFailure{.kind = FailureKind::Empty});
             continue;
         }
         try {

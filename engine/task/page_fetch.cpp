@@ -23,7 +23,7 @@ public:
             throw;
         } catch (const std::exception& failure) {
             crawled.outcome = CrawledPage::Outcome::Failed;
-            crawled.failure = failure.what();
+            crawled.failure = failureOf(failure);
         }
         return crawled;
     }

@@ -1,19 +1,34 @@
 #pragma once
 
+#include "fetch_failure.h"
 #include "text_list.h"
 
 #include <atomic>
 #include <memory>
-#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace lumeno {
 
-// A download that failed; what() is the one-line description the user is shown.
-class FetchError : public std::runtime_error {
+// A download that failed, and why.
+class FetchError : public std::exception {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FetchError(FetchFailure failure)
+        : failure_(std::move(failure)) {}
+    const FetchFailure& failure() const noexcept { return failure_; }
+    const char* what() const noexcept override { return "download failed"; }
+
+private:
+    FetchFailure failure_;
 };
+
+// The failure an exception out of a download stands for: a FetchError's own, or Other with its text.
+inline FetchFailure failureOf(const std::exception& thrown) {
+    if (const auto* fetchError = dynamic_cast<const FetchError*>(&thrown)) {
+        return fetchError->failure();
+    }
+    return otherFailure(thrown.what());
+}
 
 // A download given up because its caller asked to stop. Not a failure: nothing is shown for it.
 class FetchCancelled : public std::exception {
@@ -37,7 +52,7 @@ struct CrawledPage {
     };
     Outcome outcome = Outcome::Page;
     FetchedPage page;
-    std::string failure;
+    FetchFailure failure;
 };
 
 // The pages of a crawl, handed back in list order however their downloads finish.

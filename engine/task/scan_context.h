@@ -1,8 +1,8 @@
 #pragma once
 
 #include "run_state.h"
-#include "scan_results.h"
 #include "scan_events.h"
+#include "scan_results.h"
 
 #include <atomic>
 #include <cstdint>

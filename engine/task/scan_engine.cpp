@@ -109,7 +109,7 @@ void ScanEngine::finishTask() {
     } catch (const FetchCancelled&) {
         // The user stopped the task during the download; that is no failure to report.
     } catch (const std::exception& failure) {
-        events_.startPageFailed(failure.what());
+        events_.startPageFailed(failureOf(failure));
     }
     returnToIdle();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fetch_failure.h"
 #include "run_state.h"
 
 #include <cstdint>
@@ -56,7 +57,7 @@ public:
     // Returns when the front end has shown the problem; the task then ends.
     virtual void startProblem(StartProblem problem) = 0;
     // The start page failed to download (or to be read); the task ends.
-    virtual void startPageFailed(std::string_view failure) = 0;
+    virtual void startPageFailed(const FetchFailure& failure) = 0;
 
     // The link list: a page new to it, one listed already, one left out because the list is full.
     virtual void pageListed(std::string_view page, std::int64_t pagesListed) = 0;
@@ -71,10 +72,10 @@ public:
 
     // The crawl reaches the page `page`, `percentDone` of the list done before it.
     virtual void crawlProgress(std::int64_t percentDone, std::string_view page) = 0;
-    // A crawled page failed (`failure` empty: it arrived without a byte); the crawl goes on.
-    virtual void pageFailed(std::string_view page, std::string_view failure) = 0;
-    // A page the crawl did not request: the site's robots.txt forbids it.
-    virtual void pageSkipped(std::string_view page, std::string_view reason) = 0;
+    // A crawled page failed, or arrived without a byte; the crawl goes on.
+    virtual void pageFailed(std::string_view page, const FetchFailure& failure) = 0;
+    // A page the crawl did not request: the site's robots.txt forbids it, or could not be read.
+    virtual void pageSkipped(std::string_view page, const FetchFailure& reason) = 0;
 };
 
 } // namespace lumeno

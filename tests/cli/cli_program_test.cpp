@@ -5,6 +5,7 @@
 #include "scratch_files.h"
 #include "test_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -66,7 +67,7 @@ TEST(CliProgram, EachFormatListsEveryAddressOnceWithThePageItFirstAppearedOn) {
                      "\"\n  ],\n"
                      "  \"failures\": [\n    {\"page\": \"" +
                      missing +
-                     "\", \"error\": \"HTTP 404 Not Found\"}\n  ],\n"
+                     "\", \"kind\": \"http-status\", \"status\": 404, \"message\": \"HTTP 404 Not Found\"}\n  ],\n"
                      "  \"skipped\": [],\n"
                      "  \"interrupted\": false\n}\n"},
     };
@@ -117,7 +118,7 @@ TEST(CliProgram, AStartPageThatFailsEndsWithStatusOneAndSaysWhy) {
         std::string error;
     } cases[] = {
         {refused, "lumeno-mailscan-cli: " + refused + ": Failed to connect"},
-        {empty.url("/"), "lumeno-mailscan-cli: " + empty.url("/") + ": 网页未下载成功！"},
+        {empty.url("/"), "lumeno-mailscan-cli: " + empty.url("/") + ": empty page\n"},
     };
     for (const auto& c : cases) {
         const ChildOutcome run = runCli({c.address});
@@ -125,6 +126,66 @@ TEST(CliProgram, AStartPageThatFailsEndsWithStatusOneAndSaysWhy) {
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with(c.error)) << run.err;
     }
+}
+
+// Every kind of failure a local server can cause, as a program reads it in the JSON (its kind, the
+// status of an HTTP failure) and as a person reads it on standard error: in English.
+TEST(CliProgram, EachFailureCarriesItsKindAndAnEnglishMessage) {
+    const RefusingPort closed;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port()) + "/";
+    const TestServer site([&refused](httplib::Server& s) {
+        s.Get("/", [&refused](const auto&, auto& res) {
+            html(res, "<a href='missing.html'> <a href='empty.html'> <a href='loop.html'> <a href='slow.html'> "
+                      "<a href='private/x.html'> <a href='" +
+                          refused + "'>");
+        });
+        s.Get("/robots.txt",
+              [](const auto&, auto& res) { res.set_content("User-agent: *\nDisallow: /private/\n", "text/plain"); });
+        s.Get("/empty.html", [](const auto&, auto& res) { html(res, ""); });
+        s.Get("/loop.html", [](const auto&, auto& res) { res.set_redirect("/loop.html"); });
+        s.Get("/slow.html", [](const auto&, auto& res) {
+            std::this_thread::sleep_for(3s);
+            html(res, "late@slow.example");
+        });
+    });
+    const ChildOutcome run = runCli({"--format", "json", "--depth", "2", "--timeout", "1", site.url("/")});
+    EXPECT_EQ(run.exitStatus, 0);
+    const struct {
+        std::string page;
+        std::string member; // what follows the page in its record
+    } cases[] = {
+        {site.url("/missing.html"), R"("kind": "http-status", "status": 404, "message": "HTTP 404 Not Found"})"},
+        {site.url("/empty.html"), R"("kind": "empty", "message": "empty page"})"},
+        {site.url("/loop.html"), R"("kind": "redirect", "message": "Maximum (10) redirects followed"})"},
+        {site.url("/slow.html"), R"("kind": "timeout", "message": ")"},
+        // Its robots.txt could not be asked for, so the crawl keeps off that site.
+        {refused,
+         R"("kind": "robots-unreadable", "message": "robots.txt unreadable (Failed to connect to 127.0.0.1 port )"},
+        {site.url("/private/x.html"), R"("kind": "robots", "message": "disallowed by robots.txt"})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(run.out.find(R"({"page": ")" + c.page + R"(", )" + c.member), std::string::npos) << c.page;
+    }
+    EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80;
+    })) << run.err;
+
+    // The start page's own failures, kinds of their own too.
+    const ChildOutcome down = runCli({"--format", "json", refused});
+    EXPECT_EQ(down.exitStatus, 1);
+    EXPECT_NE(down.out.find(R"({"page": ")" + refused +
+                            R"(", "kind": "connect", "message": "Failed to connect to 127.0.0.1 port )"),
+              std::string::npos)
+        << down.out;
+    const ChildOutcome local = runCli({"--no-private", "--format", "json", site.url("/")});
+    EXPECT_EQ(local.exitStatus, 1);
+    EXPECT_NE(local.out.find(
+                  R"("kind": "private-address", "message": "refused to connect to the non-public address 127.0.0.1"})"),
+              std::string::npos)
+        << local.out;
+    const ChildOutcome empty = runCli({""});
+    EXPECT_EQ(empty.exitStatus, 1);
+    EXPECT_EQ(empty.err, "lumeno-mailscan-cli: : empty address\n");
 }
 
 TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {

@@ -189,18 +189,19 @@ TEST(CliRobots, AWholeCrawlNeverRequestsADisallowedPageAndNamesEachOneSkipped) {
     const std::string skipped = "  \"skipped\": [\n"
                                 "    {\"page\": \"" +
                                 site.url("/private/list.html") +
-                                "\", \"reason\": \"robots.txt 不允许\"},\n"
+                                "\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\"},\n"
                                 "    {\"page\": \"" +
                                 site.url("/staff.html") +
-                                "\", \"reason\": \"robots.txt 不允许\"},\n"
+                                "\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\"},\n"
                                 "    {\"page\": \"" +
                                 site.url("/private/deeper.html") +
-                                "\", \"reason\": \"robots.txt 不允许\"},\n"
+                                "\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\"},\n"
                                 "    {\"page\": \"" +
-                                site.url("/private/news.html") + "\", \"reason\": \"robots.txt 不允许\"}\n  ],\n";
+                                site.url("/private/news.html") +
+                                "\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\"}\n  ],\n";
     EXPECT_THAT(run.out, HasSubstr(skipped));
     EXPECT_THAT(run.err,
-                HasSubstr("lumeno-mailscan-cli: " + site.url("/staff.html") + ": skipped: robots.txt 不允许\n"));
+                HasSubstr("lumeno-mailscan-cli: " + site.url("/staff.html") + ": skipped: disallowed by robots.txt\n"));
 
     // --ignore-robots asks for them all; one level down, robots.txt is not consulted at all.
     LoggedSite ignoring;
@@ -252,7 +253,7 @@ TEST(CliNoPrivate, ALocalStartPageIsRefusedBeforeAnyRequestNamingTheAddress) {
         const ChildOutcome run = runCli({"--no-private", "--depth", "2", address});
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_THAT(run.err, HasSubstr(": 拒绝连接非公网地址 "));
+        EXPECT_THAT(run.err, HasSubstr(": refused to connect to the non-public address "));
         EXPECT_THAT(run.err, testing::AnyOf(HasSubstr("127.0.0.1\n"), HasSubstr("::1\n")));
     }
     EXPECT_EQ(site.paths(), std::vector<std::string>{});

@@ -96,12 +96,10 @@ void MainWindowTest::startsIdle() {
     QCOMPARE(c.mailList->entries().rowCount(), 0);
     QCOMPARE(c.pageSourceBox->page().rowCount(), 0u);
 
-    // The engine sees the same window, and no task.
-    WidgetScanView& view = form.view();
+    // No task, and a press would ask for the demo site with "@".
     QVERIFY(form.runState() == RunState::Idle);
-    QVERIFY(view.subPageMode());
-    QCOMPARE(view.markerText(), "@");
-    QCOMPARE(view.addressText(), "http://127.0.0.1:8000/");
+    QCOMPARE(c.markerBox->text(), "@");
+    QCOMPARE(c.addressBox->text(), "http://127.0.0.1:8000/");
 }
 
 void MainWindowTest::markerBoxFaceAndTooltip() {

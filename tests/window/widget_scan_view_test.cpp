@@ -1,5 +1,5 @@
-// The view between the task's thread and the widgets: writes carried over in one flush per frame with the widgets ending exactly as written,
-// and a message box that a closing window takes away from a waiting task.
+// The view between the task's thread and the widgets: writes carried over in one flush per frame with the widgets
+// ending exactly as written, and a message box that a closing window takes away from a waiting task.
 
 #include "widget_scan_view_test.h"
 

@@ -1,5 +1,6 @@
 #include "window_wording.h"
 
+#include "failure_texts.h"
 #include "scan_texts.h"
 #include "shown_value.h"
 
@@ -85,8 +86,8 @@ void WindowWording::startProblem(StartProblem problem) {
     }
 }
 
-void WindowWording::startPageFailed(std::string_view failure) {
-    view_.setStatus(withText(texts::kFailurePrefix, failure));
+void WindowWording::startPageFailed(const FetchFailure& failure) {
+    view_.setStatus(withText(texts::kFailurePrefix, describeFailure(failure)));
 }
 
 void WindowWording::pageListed(std::string_view page, std::int64_t pagesListed) {
@@ -136,12 +137,12 @@ void WindowWording::crawlProgress(std::int64_t percentDone, std::string_view pag
     view_.setStatus(status);
 }
 
-void WindowWording::pageFailed(std::string_view /*page*/, std::string_view failure) {
-    view_.setStatus(withText(texts::kCrawlPageFailurePrefix, failure));
+void WindowWording::pageFailed(std::string_view /*page*/, const FetchFailure& failure) {
+    view_.setStatus(withText(texts::kCrawlPageFailurePrefix, describeFailure(failure)));
 }
 
-void WindowWording::pageSkipped(std::string_view /*page*/, std::string_view reason) {
-    view_.setStatus(withText(texts::kCrawlPageSkippedPrefix, reason));
+void WindowWording::pageSkipped(std::string_view /*page*/, const FetchFailure& reason) {
+    view_.setStatus(withText(texts::kCrawlPageSkippedPrefix, describeFailure(reason)));
 }
 
 } // namespace lumeno

@@ -84,7 +84,7 @@ TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder
         {"http://x/",
          {{"a@x.example", "http://x/1,2"}, {"b@x.example", "http://x/3"}},
          {"http://x/3"},
-         {{"http://x/4", "HTTP 404 \"Not\" Found"}},
+         {{"http://x/4", "http-status", 404, "HTTP 404 \"Not\" Found"}},
          {},
          false},
         // The second start address found b@ again, on a page of its own: the first page wins.
@@ -92,7 +92,7 @@ TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder
          {{"b@x.example", "http://y/"}, {"c@y.example", "http://y/"}},
          {"http://x/3", "http://y/"},
          {},
-         {{"http://y/private", "robots.txt 不允许"}},
+         {{"http://y/private", "robots", 0, "disallowed by robots.txt"}},
          false},
     };
 
@@ -115,10 +115,11 @@ TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder
               "    \"http://y/\"\n"
               "  ],\n"
               "  \"failures\": [\n"
-              "    {\"page\": \"http://x/4\", \"error\": \"HTTP 404 \\\"Not\\\" Found\"}\n"
+              "    {\"page\": \"http://x/4\", \"kind\": \"http-status\", \"status\": 404, \"message\": \"HTTP 404 "
+              "\\\"Not\\\" Found\"}\n"
               "  ],\n"
               "  \"skipped\": [\n"
-              "    {\"page\": \"http://y/private\", \"reason\": \"robots.txt 不允许\"}\n"
+              "    {\"page\": \"http://y/private\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\"}\n"
               "  ],\n"
               "  \"interrupted\": true\n"
               "}\n");

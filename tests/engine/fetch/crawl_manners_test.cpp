@@ -3,6 +3,7 @@
 
 #include "crawl_probes.h"
 #include "curl_fetch.h"
+#include "failure_texts.h"
 #include "host_pacer.h"
 #include "test_server.h"
 
@@ -119,7 +120,7 @@ TEST(Robots, AForbiddenPageIsNeverRequestedAndRobotsTxtIsReadOncePerHost) {
     const auto pages = crawlAll(fetch, first);
     EXPECT_EQ(outcomesOf(pages),
               (std::vector{Outcome::Page, Outcome::Skipped, Outcome::Page, Outcome::Page, Outcome::Skipped}));
-    EXPECT_EQ(pages[1].failure, "robots.txt 不允许");
+    EXPECT_EQ(describeFailure(pages[1].failure), "robots.txt 不允许");
     EXPECT_EQ(pages[2].page.text, "page /b");
     // A second crawl through the same fetch (the next start address of a run) reads it no more.
     const TextList second = listOf(site, {"/private/z", "/c"});
@@ -145,7 +146,7 @@ TEST(Robots, AnUnreadableRobotsTxtForbidsAllAndAMissingOneNothing) {
         CurlFetch fetch(honouringRobots());
         const auto pages = crawlAll(fetch, listOf(site, {"/a", "/b"}));
         EXPECT_EQ(outcomesOf(pages), (std::vector{c.outcome, c.outcome}));
-        EXPECT_EQ(pages[0].failure, c.reason);
+        EXPECT_EQ(describeFailure(pages[0].failure), c.reason);
     }
     const test::RefusingPort closed;
     CurlFetch fetch(honouringRobots());
@@ -153,7 +154,7 @@ TEST(Robots, AnUnreadableRobotsTxtForbidsAllAndAMissingOneNothing) {
     unreachable.append("http://127.0.0.1:" + std::to_string(closed.port()) + "/a");
     const auto pages = crawlAll(fetch, unreachable);
     EXPECT_EQ(pages[0].outcome, Outcome::Skipped);
-    EXPECT_THAT(pages[0].failure, HasSubstr("robots.txt 无法读取"));
+    EXPECT_THAT(describeFailure(pages[0].failure), HasSubstr("robots.txt 无法读取"));
 }
 
 TEST(Robots, WithoutTheOptionRobotsTxtIsNotAsked) {
@@ -243,7 +244,8 @@ TEST(PageTimeout, APageThatTakesTooLongFailsWithinItsTime) {
         fetch.fetch(slow.url("/"), kNoCancel);
         ADD_FAILURE() << "a page that never ends was accepted";
     } catch (const FetchError& failure) {
-        EXPECT_THAT(failure.what(), HasSubstr("timed out"));
+        EXPECT_EQ(failure.failure().kind, FailureKind::TimedOut);
+        EXPECT_THAT(failure.failure().libraryMessage, HasSubstr("timed out"));
     }
     EXPECT_LT(Clock::now() - start, 10s); // the stall rule alone would wait 30 s
 }

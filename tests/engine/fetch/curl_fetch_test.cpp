@@ -1,5 +1,6 @@
 #include "curl_fetch.h"
 #include "encoded_bytes.h"
+#include "failure_texts.h"
 #include "test_server.h"
 
 #include <atomic>
@@ -30,7 +31,7 @@ std::string fetchFailure(CurlFetch& fetch, const std::string& url) {
         const std::string page = fetch.fetch(url, kNoCancel).text;
         ADD_FAILURE() << "expected a FetchError, got a page of " << page.size() << " bytes";
     } catch (const FetchError& failure) {
-        return failure.what();
+        return describeFailure(failure.failure());
     }
     return {};
 }

@@ -43,7 +43,9 @@ TEST(IdnaRequest, AHostIdnaRefusesIsAFailureThatNamesIt) {
         const IdnaAddress refused("http://-例子-.测试/");
         FAIL() << "no failure";
     } catch (const FetchError& failure) {
-        EXPECT_STREQ(failure.what(), "Failed to convert -例子-.测试 to ACE; string start/ends with forbidden hyphen");
+        EXPECT_EQ(failure.failure().kind, FailureKind::HostName);
+        EXPECT_EQ(failure.failure().detail, "-例子-.测试");
+        EXPECT_EQ(failure.failure().libraryMessage, "string start/ends with forbidden hyphen");
     }
 }
 

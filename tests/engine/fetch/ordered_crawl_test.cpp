@@ -1,5 +1,6 @@
 #include "crawl_probes.h"
 #include "curl_fetch.h"
+#include "failure_texts.h"
 #include "test_server.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ TEST(OrderedCrawl, HandsEveryPageBackAtItsPlaceWhateverOrderTheyArriveIn) {
         if (cases[i].outcome == Outcome::Page) {
             EXPECT_EQ(pages[i].page.text, cases[i].text);
         } else {
-            EXPECT_THAT(pages[i].failure, HasSubstr(cases[i].text));
+            EXPECT_THAT(describeFailure(pages[i].failure), HasSubstr(cases[i].text));
             EXPECT_EQ(pages[i].page.text, "");
         }
     }
@@ -126,7 +127,7 @@ TEST(OrderedCrawl, HandsEveryPageBackAtItsPlaceWhateverOrderTheyArriveIn) {
         fetch.fetch(server.url("/missing"), kNoCancel);
         ADD_FAILURE() << "expected a FetchError";
     } catch (const FetchError& failure) {
-        EXPECT_EQ(pageOf("/missing").failure, failure.what());
+        EXPECT_EQ(describeFailure(pageOf("/missing").failure), describeFailure(failure.failure()));
     }
 }
 
@@ -285,7 +286,7 @@ TEST(OrderedCrawl, AbandonsWhatIsNoPageAfterItsHeaders) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].first);
         EXPECT_EQ(pages[i].outcome, cases[i].second);
-        EXPECT_EQ(pages[i].failure, cases[i].second == Outcome::Failed ? "HTTP 404 Not Found" : "");
+        EXPECT_EQ(describeFailure(pages[i].failure), cases[i].second == Outcome::Failed ? "HTTP 404 Not Found" : "");
     }
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!filmGone && std::chrono::steady_clock::now() < deadline) {

@@ -5,6 +5,7 @@
 // packet leaves: nothing is sent beyond loopback.
 
 #include "curl_fetch.h"
+#include "failure_texts.h"
 #include "public_address.h"
 #include "test_server.h"
 
@@ -122,7 +123,7 @@ std::string failureOf(CurlFetch& fetch, const std::string& address) {
     try {
         fetch.fetch(address, kNoCancel);
     } catch (const FetchError& failure) {
-        return failure.what();
+        return describeFailure(failure.failure());
     }
     return "(downloaded)";
 }
@@ -178,7 +179,7 @@ TEST(NoPrivate, APublicLookingNameOfALoopbackAddressIsRefusedBeforeAnyRequest) {
     pages.append(address + "page.html");
     const CrawledPage crawled = fetch.fetchInOrder(pages, kNoCancel)->next();
     EXPECT_EQ(crawled.outcome, CrawledPage::Outcome::Failed);
-    EXPECT_EQ(crawled.failure, "拒绝连接非公网地址 127.0.0.1");
+    EXPECT_EQ(describeFailure(crawled.failure), "拒绝连接非公网地址 127.0.0.1");
     EXPECT_EQ(requests, 0);
 }
 

@@ -28,7 +28,7 @@ public:
         }
         const auto page = pages.find(url);
         if (page == pages.end()) {
-            throw FetchError("Couldn't connect to server");
+            throw FetchError(otherFailure("Couldn't connect to server"));
         }
         return {page->second, url};
     }

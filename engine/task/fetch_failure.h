@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace lumeno {
+
+// Why a page was not had, from a closed set a program can tell apart. Front ends word each kind in
+// their own language from the values that go with it.
+enum class FailureKind {
+    Connect,          // no connection could be made (refused, unreachable)
+    NameLookup,       // the host name did not resolve
+    HostName,         // the host name is no valid international name: IDNA refused `detail`
+    Tls,              // the TLS handshake or the server's certificate failed
+    CaFileMissing,    // the CA certificate file `detail` does not exist: https cannot be checked
+    TimedOut,         // the page, or its connection, took longer than its time limit
+    Stalled,          // the body came too slowly: fewer than `bytes` bytes within `time`
+    HttpStatus,       // the server answered `httpStatus`; `detail` is its reason phrase, if any
+    TooLarge,         // the page grew past the cap of `bytes` bytes
+    Empty,            // the page arrived without a byte
+    RedirectRefused,  // too many redirects, or one to a scheme other than http and https
+    PrivateAddress,   // the address `detail` is not public and public ones alone were allowed
+    Charset,          // the page's charset `detail` has no converter here
+    Robots,           // the site's robots.txt forbids the page: it was not requested
+    RobotsUnreadable, // the site's robots.txt could not be read (`cause`): the crawl keeps off the site
+    Other,            // anything else: `libraryMessage` says what
+};
+
+// A page not had: its kind and the values its wording needs. `libraryMessage` is libcurl's (or
+// another library's) own one-line description, where there is one.
+struct FetchFailure {
+    FailureKind kind = FailureKind::Other;
+    long httpStatus = 0;
+    std::string detail;
+    std::string libraryMessage;
+    std::uint64_t bytes = 0;
+    std::chrono::milliseconds time{0};
+    std::shared_ptr<const FetchFailure> cause;
+};
+
+// Other, in a library's words.
+inline FetchFailure otherFailure(std::string libraryMessage) {
+    FetchFailure failure;
+    failure.libraryMessage = std::move(libraryMessage);
+    return failure;
+}
+
+// A robots.txt failure's kind for the page it kept the crawl from: Robots when the rules forbid it,
+// RobotsUnreadable (with the download's failure as its cause) when they could not be read.
+inline FetchFailure robotsFailure(const std::shared_ptr<const FetchFailure>& unreadable) {
+    FetchFailure failure;
+    failure.kind = unreadable ? FailureKind::RobotsUnreadable : FailureKind::Robots;
+    failure.cause = unreadable;
+    return failure;
+}
+
+} // namespace lumeno

@@ -1,0 +1,63 @@
+#include "failure_texts.h"
+
+#include <chrono>
+
+namespace lumeno {
+namespace {
+
+// A size as a person reads it: whole MiB or KiB when it is one, else bytes.
+std::string shownSize(std::uint64_t bytes) {
+    constexpr std::uint64_t kKiB = 1024;
+    constexpr std::uint64_t kMiB = kKiB * kKiB;
+    if (bytes != 0 && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    if (bytes != 0 && bytes % kKiB == 0) {
+        return std::to_string(bytes / kKiB) + " KiB";
+    }
+    return std::to_string(bytes) + " 字节";
+}
+
+std::string shownDuration(std::chrono::milliseconds duration) {
+    if (duration.count() % 1000 == 0) {
+        return std::to_string(duration.count() / 1000) + " 秒";
+    }
+    return std::to_string(duration.count()) + " 毫秒";
+}
+
+} // namespace
+
+std::string describeFailure(const FetchFailure& failure) {
+    switch (failure.kind) {
+    case FailureKind::TooLarge:
+        return "页面超过 " + shownSize(failure.bytes) + " 上限";
+    case FailureKind::Stalled:
+        return "下载停滞:" + shownDuration(failure.time) + "内收到的数据不足 " + shownSize(failure.bytes);
+    case FailureKind::PrivateAddress:
+        return "拒绝连接非公网地址 " + failure.detail;
+    case FailureKind::HttpStatus:
+        return "HTTP " + std::to_string(failure.httpStatus) + (failure.detail.empty() ? "" : " " + failure.detail);
+    case FailureKind::CaFileMissing:
+        return "找不到 CA 证书文件 " + failure.detail + ",无法校验 https 网站:请安装 ca-certificates 软件包";
+    case FailureKind::Charset:
+        return "无法转换字符集 " + failure.detail;
+    case FailureKind::HostName:
+        return "Failed to convert " + failure.detail + " to ACE; " + failure.libraryMessage;
+    case FailureKind::Robots:
+        return "robots.txt 不允许";
+    case FailureKind::RobotsUnreadable:
+        return "robots.txt 无法读取(" + (failure.cause ? describeFailure(*failure.cause) : std::string()) + ")";
+    case FailureKind::Empty:
+        return {};
+    case FailureKind::Connect:
+    case FailureKind::NameLookup:
+    case FailureKind::Tls:
+    case FailureKind::TimedOut:
+    case FailureKind::RedirectRefused:
+    case FailureKind::Other:
+        break;
+    }
+    return failure.libraryMessage;
+}
+
+} // namespace lumeno
