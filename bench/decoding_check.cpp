@@ -56,7 +56,7 @@ struct Outcome {
     double seconds = 0;
 };
 
-Outcome scan(std::string_view page, const std::string& marker, lumeno::ScanEngine::DecodedWalk walk) {
+Outcome scan(std::string_view page, const std::string& marker, lumeno::DecodedWalk walk) {
     HashingEvents events;
     lumeno::bench::NoFetch fetch;
     lumeno::ScanEngine engine(events, fetch);
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
             std::cerr << "decoding_check: cannot read " << path << '\n';
             return 1;
         }
-        const Outcome pieces = scan(file.text(), marker, lumeno::ScanEngine::DecodedWalk::EncodedPieces);
-        const Outcome whole = scan(file.text(), marker, lumeno::ScanEngine::DecodedWalk::WholeCopy);
+        const Outcome pieces = scan(file.text(), marker, lumeno::DecodedWalk::EncodedPieces);
+        const Outcome whole = scan(file.text(), marker, lumeno::DecodedWalk::WholeCopy);
         const bool same = pieces.hash == whole.hash && pieces.writes == whole.writes;
         std::printf("%s: %s, %zu bytes, %zu addresses, %zu writes; pieces %.4f s, whole copy %.4f s\n",
                     same ? "same" : "DIFFERENT", path.c_str(), file.text().size(), pieces.addresses, pieces.writes,

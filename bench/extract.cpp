@@ -4,10 +4,9 @@
 //
 //   extract [--list] [--whole-copy] [--marker M] FILE
 
+#include "address_extractor.h"
 #include "mapped_file.h"
-#include "offline.h"
-#include "quiet_events.h"
-#include "scan_engine.h"
+#include "scan_results.h"
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +15,22 @@
 #include <string_view>
 
 namespace {
+
+// The address list as a task keeps it: each address once, with the page it was first found on.
+class Listing final : public lumeno::AddressSink {
+public:
+    explicit Listing(std::string_view page)
+        : page_(page) {}
+    lumeno::ScanResults results;
+
+    bool goOn() override { return true; }
+    void accepted(std::string_view mail, bool /*decoded*/) override { results.addMail(mail, page_); }
+    void rejected() override {}
+    void comingSoon(std::string_view mail) override { results.prefetchMail(mail); }
+
+private:
+    std::string_view page_;
+};
 
 int usage() {
     std::cerr << "usage: extract [--list] [--whole-copy] [--marker M] FILE\n";
@@ -53,15 +68,10 @@ int main(int argc, char** argv) {
     }
     const std::string_view page = file.text();
 
-    lumeno::QuietEvents events;
-    lumeno::bench::NoFetch fetch;
-    lumeno::ScanEngine engine(events, fetch);
-    if (wholeCopy) {
-        engine.setDecodedWalk(lumeno::ScanEngine::DecodedWalk::WholeCopy);
-    }
-
+    Listing listing(path);
     const auto start = std::chrono::steady_clock::now();
-    engine.scanPageForAddresses(page, marker, path);
+    lumeno::extractAddresses(page, marker, listing,
+                             wholeCopy ? lumeno::DecodedWalk::WholeCopy : lumeno::DecodedWalk::EncodedPieces);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {
@@ -69,7 +79,7 @@ int main(int argc, char** argv) {
         constexpr std::size_t kChunk = std::size_t{64} * 1024;
         std::string chunk;
         chunk.reserve(kChunk + 256);
-        const lumeno::IndexedList& mails = engine.results().mails();
+        const lumeno::IndexedList& mails = listing.results.mails();
         for (std::size_t i = 0; i < mails.size(); ++i) {
             chunk.append(mails.at(i)).push_back('\n');
             if (chunk.size() >= kChunk || i + 1 == mails.size()) {
@@ -80,7 +90,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const double megabytes = static_cast<double>(page.size()) / 1e6;
-    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), engine.results().mails().size(),
+    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), listing.results.mails().size(),
                 seconds.count(), megabytes / seconds.count());
     return 0;
 }

@@ -3,6 +3,7 @@
 // page as a visitor reads it, and be listed once; and the walk over the decoded pieces must write
 // exactly what the walk over a whole decoded copy writes.
 
+#include "address_extractor.h"
 #include "decoded_page.h"
 #include "fuzz_input.h"
 #include "indexed_list.h"
@@ -42,8 +43,7 @@ bool grownOnlyFromAddressCharacters(std::string_view mail, std::string_view mark
 }
 
 // Every write of a scan of `page`, one line each.
-std::vector<std::string> writesOfScan(std::string_view page, const std::string& marker,
-                                      lumeno::ScanEngine::DecodedWalk walk) {
+std::vector<std::string> writesOfScan(std::string_view page, const std::string& marker, lumeno::DecodedWalk walk) {
     std::vector<std::string> writes;
     lumeno::TraceView view([&writes](std::string_view line) { writes.emplace_back(line); });
     NoFetch fetch;
@@ -57,28 +57,34 @@ std::vector<std::string> writesOfScan(std::string_view page, const std::string& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [markerText, page] = lumeno::fuzz::split(data, size);
-    lumeno::TraceView view;
     const std::string marker = markerText.empty() ? "@" : std::string(markerText);
-    NoFetch fetch;
-    lumeno::ScanEngine engine(view.events(), fetch);
-    engine.scanPageForAddresses(page, marker, "http://fuzz/");
-    if (writesOfScan(page, marker, lumeno::ScanEngine::DecodedWalk::EncodedPieces) !=
-        writesOfScan(page, marker, lumeno::ScanEngine::DecodedWalk::WholeCopy)) {
+    if (writesOfScan(page, marker, lumeno::DecodedWalk::EncodedPieces) !=
+        writesOfScan(page, marker, lumeno::DecodedWalk::WholeCopy)) {
         std::abort();
     }
 
     const auto decoded = lumeno::decodedPage(page, marker == "@" ? lumeno::WrittenOutAddresses::Decoded
                                                                  : lumeno::WrittenOutAddresses::Kept);
-    lumeno::IndexedList seen;
-    for (std::size_t i = 0; i < view.mails.size(); ++i) {
-        const std::string_view mail = view.mails.at(i);
-        const bool found =
-            page.find(mail) != std::string_view::npos || (decoded && decoded->find(mail) != std::string::npos);
-        if (seen.contains(mail) || mail.size() > 100 + marker.size() || !grownOnlyFromAddressCharacters(mail, marker) ||
-            !found) {
-            std::abort();
+    // Every address the extractor accepts stands in the page, or in its decoded form, and is grown
+    // from address characters alone, at most 50 on each side of the marker.
+    struct Checker final : lumeno::AddressSink {
+        std::string_view page;
+        const std::optional<std::string>& decoded;
+        std::string_view marker;
+        Checker(std::string_view p, const std::optional<std::string>& d, std::string_view m)
+            : page(p)
+            , decoded(d)
+            , marker(m) {}
+        bool goOn() override { return true; }
+        void rejected() override {}
+        void accepted(std::string_view mail, bool /*fromDecoded*/) override {
+            const bool found =
+                page.find(mail) != std::string_view::npos || (decoded && decoded->find(mail) != std::string::npos);
+            if (mail.size() > 100 + marker.size() || !grownOnlyFromAddressCharacters(mail, marker) || !found) {
+                std::abort();
+            }
         }
-        seen.append(mail);
-    }
+    } checker(page, decoded, marker);
+    lumeno::extractAddresses(page, marker, checker);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "address_extractor.h"
 #include "page_fetch.h"
 #include "scan_context.h"
 #include "scan_events.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace lumeno {
-
-class EncodedPieceFinder;
 
 // Runs scan tasks with a page fetch, one task at a time, reports what they do as events and keeps
 // what they find.
@@ -60,10 +59,7 @@ public:
     // the new ones to the address list, each with the page it was found on.
     void scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress);
 
-    // How the addresses a page encodes are looked for: by decoding only the pieces of the page where
-    // something encoded may change what the walk finds (encoded_pieces.h), or by decoding a whole
-    // copy of the page, the plain way the pieces are checked against.
-    enum class DecodedWalk { EncodedPieces, WholeCopy };
+    // How the addresses a page encodes are looked for (address_extractor.h).
     void setDecodedWalk(DecodedWalk walk) { decodedWalk_ = walk; }
 
     // Sub-page mode: lists every distinct page the start page links to, resolved against where it
@@ -84,8 +80,7 @@ private:
     bool stopHonoured();
     // True once a stop was asked for in this task, whether or not a loop has honoured it yet.
     bool stopAskedFor() const;
-    // What an address walk reports: every candidate, or only the addresses new to the list.
-    enum class WalkWrites { EveryCandidate, NewAddressesOnly };
+    class ListingSink;
     // Calls `onLink` with every page the `href=` values of `text`, the page served from
     // `pageAddress`, resolve to (against its <base href> if it has one); false when it honoured a stop.
     bool forEachLink(std::string_view text, const std::string& pageAddress,
@@ -95,10 +90,6 @@ private:
     // The links of a crawled page at `level`, served from `servedFrom`, that the crawl follows: those
     // on the start page's host, new to the list. False when it honoured a stop.
     bool listDeeperLinks(std::string_view text, const std::string& servedFrom, int level);
-    // The address walk around `marker` over `text`, appending new addresses; false when it honoured
-    // a stop. A finder is shown every slice of the text as the walk reaches it.
-    bool walkForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress,
-                          WalkWrites writes, EncodedPieceFinder* finder);
 
     ScanEvents& events_;
     PageFetch& fetch_;

@@ -36,7 +36,7 @@ struct ScanHarness {
         if (!onWrite && !reference && view.status == "网页分析完毕") {
             ScanHarness wholeCopy;
             wholeCopy.reference = true;
-            wholeCopy.engine.setDecodedWalk(ScanEngine::DecodedWalk::WholeCopy);
+            wholeCopy.engine.setDecodedWalk(DecodedWalk::WholeCopy);
             wholeCopy.scanOnce(page, marker);
             EXPECT_EQ(trace, wholeCopy.trace) << "the decoded pieces and the whole decoded copy differ";
         }

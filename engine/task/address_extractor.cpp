@@ -1,21 +1,20 @@
-// The e-mail address walk. Wherever the marker ("@" unless the user asked for another sign) stands
-// in the text, a run of address characters is grown forwards and then backwards from it, and the
-// result is accepted by a few simple tests.
+// The e-mail address walk. Wherever the marker stands in the text, a run of address characters is
+// grown forwards and then backwards from it, and the result is accepted by a few simple tests.
 //
-// The walk jumps from one marker to the next instead of visiting every position: the lists, events
-// and stops it produces are those of a walk position by position, because only a marker position
-// can start a candidate. The stop request is read at every check point, one per slice of the text.
-// The marker is the task's, fixed when it started: the plain walk and the decoded one look for the
-// same sign.
+// The walk jumps from one marker to the next instead of visiting every position: what it reports
+// and where it can be stopped are those of a walk position by position, because only a marker
+// position can start a candidate. The sink is asked whether to go on at every check point, one per
+// slice of the text.
 //
 // A page that hides addresses in encoded forms is walked a second time, decoded as a visitor reads
 // it: only the pieces of it where something encoded may change what the walk finds.
+
+#include "address_extractor.h"
 
 #include "address_chars.h"
 #include "decoded_page.h"
 #include "encoded_pieces.h"
 #include "marker_search.h"
-#include "scan_engine.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -92,68 +91,18 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
     return Verdict::Accepted;
 }
 
-} // namespace
-
-void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
-    events_.phase(TaskPhase::Analysing);
-    const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
-    // The pieces worth decoding are looked for slice by slice along the plain walk, while each slice
-    // is still in the cache. A piece ends after a line end, which only a marker that is one could
-    // reach over.
-    std::optional<EncodedPieceFinder> finder;
-    if (decodedWalk_ == DecodedWalk::EncodedPieces && utf8::isSingleCharacter(marker) && marker != "\n") {
-        finder.emplace(text, marker, writtenOut);
-    }
-    if (!walkForAddresses(text, marker, pageAddress, WalkWrites::EveryCandidate, finder ? &*finder : nullptr)) {
-        return;
-    }
-    // Addresses a visitor sees but the HTML encodes. Those the page also shows plainly are listed
-    // already and are passed over without a word.
-    if (finder) {
-        // Most pieces are a line or two: they are decoded and walked many at once, end to end. Each
-        // ends after a line end that no decoding step reaches over, so none reaches into the next.
-        const auto walkDecoded = [&](std::string_view pieces) {
-            const auto decoded = decodedPage(pieces, writtenOut);
-            return !decoded || walkForAddresses(*decoded, marker, pageAddress, WalkWrites::NewAddressesOnly, nullptr);
-        };
-        std::string batch;
-        for (const PagePiece& piece : finder->finish()) {
-            const std::string_view bytes = text.substr(piece.begin, piece.end - piece.begin);
-            if (batch.size() + bytes.size() > kDecodedAtOnce) {
-                if (!walkDecoded(batch)) {
-                    return;
-                }
-                batch.clear();
-            }
-            if (bytes.size() > kDecodedAtOnce) {
-                if (!walkDecoded(bytes)) {
-                    return; // a long piece is decoded where it lies, not copied first
-                }
-            } else {
-                batch.append(bytes);
-            }
-        }
-        if (!walkDecoded(batch)) {
-            return;
-        }
-    } else if (decodedWalk_ == DecodedWalk::WholeCopy || marker == "\n") {
-        const auto decoded = decodedPage(text, writtenOut);
-        if (decoded && !walkForAddresses(*decoded, marker, pageAddress, WalkWrites::NewAddressesOnly, nullptr)) {
-            return;
-        }
-    }
-    events_.phase(TaskPhase::AnalysisDone);
-}
-
-bool ScanEngine::walkForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress,
-                                  WalkWrites writes, EncodedPieceFinder* finder) {
+// The address walk around `marker` over `text`, reporting every candidate of the text itself or
+// only the accepted ones of decoded pieces; false when the sink stopped it. A finder is shown every
+// slice of the text as the walk reaches it.
+bool walkForAddresses(std::string_view text, std::string_view marker, AddressSink& sink, bool decoded,
+                      EncodedPieceFinder* finder) {
     // An empty or longer marker text never equals one character: nothing is found, but the walk's
-    // check points still honour a stop.
+    // check points still ask the sink.
     const bool searchable = utf8::isSingleCharacter(marker);
     std::vector<WalkCandidate> candidates;
     std::size_t searchFrom = 0;
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
-        if (stopHonoured()) {
+        if (!sink.goOn()) {
             return false;
         }
         if (finder != nullptr) {
@@ -165,8 +114,8 @@ bool ScanEngine::walkForAddresses(std::string_view text, std::string_view marker
         // The markers that start in this slice; one may reach into the next.
         const std::string_view searched = text.substr(0, slice + kCheckPointEvery + marker.size() - 1);
         searchFrom = std::max(searchFrom, slice);
-        // The slice's candidates are gathered first and written after: the list's slot for a
-        // candidate a few places ahead is on its way into the cache while this one is written.
+        // The slice's candidates are gathered first and reported after: the sink's look-up of a
+        // candidate a few places ahead is on its way while this one is reported.
         candidates.clear();
         for (std::size_t at = findMarker(searched, marker, searchFrom); at != std::string_view::npos;
              at = findMarker(searched, marker, searchFrom)) {
@@ -181,22 +130,64 @@ bool ScanEngine::walkForAddresses(std::string_view text, std::string_view marker
             if (i + kPrefetchAhead < candidates.size()) {
                 const WalkCandidate& ahead = candidates[i + kPrefetchAhead];
                 if (ahead.verdict == Verdict::Accepted) {
-                    ctx_.results.prefetchMail(textOf(text, ahead.bytes));
+                    sink.comingSoon(textOf(text, ahead.bytes));
                 }
             }
             const WalkCandidate& found = candidates[i];
             if (found.verdict == Verdict::Accepted) {
-                const std::string_view mail = textOf(text, found.bytes);
-                if (ctx_.results.addMail(mail, pageAddress)) {
-                    ++ctx_.mailCount;
-                    events_.addressFound(mail, pageAddress, ctx_.mailCount);
-                } else if (writes == WalkWrites::EveryCandidate) {
-                    events_.addressFoundAgain(mail, ctx_.mailCount);
-                }
-            } else if (writes == WalkWrites::EveryCandidate) {
-                events_.candidateRejected(ctx_.mailCount);
+                sink.accepted(textOf(text, found.bytes), decoded);
+            } else if (!decoded) {
+                sink.rejected();
             }
         }
+    }
+    return true;
+}
+
+} // namespace
+
+bool extractAddresses(std::string_view text, std::string_view marker, AddressSink& sink, DecodedWalk walk) {
+    const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
+    // The pieces worth decoding are looked for slice by slice along the plain walk, while each slice
+    // is still in the cache. A piece ends after a line end, which only a marker that is one could
+    // reach over.
+    std::optional<EncodedPieceFinder> finder;
+    if (walk == DecodedWalk::EncodedPieces && utf8::isSingleCharacter(marker) && marker != "\n") {
+        finder.emplace(text, marker, writtenOut);
+    }
+    if (!walkForAddresses(text, marker, sink, false, finder ? &*finder : nullptr)) {
+        return false;
+    }
+    // Addresses a visitor sees but the HTML encodes.
+    if (finder) {
+        // Most pieces are a line or two: they are decoded and walked many at once, end to end. Each
+        // ends after a line end that no decoding step reaches over, so none reaches into the next.
+        const auto walkDecoded = [&](std::string_view pieces) {
+            const auto decoded = decodedPage(pieces, writtenOut);
+            return !decoded || walkForAddresses(*decoded, marker, sink, true, nullptr);
+        };
+        std::string batch;
+        for (const PagePiece& piece : finder->finish()) {
+            const std::string_view bytes = text.substr(piece.begin, piece.end - piece.begin);
+            if (batch.size() + bytes.size() > kDecodedAtOnce) {
+                if (!walkDecoded(batch)) {
+                    return false;
+                }
+                batch.clear();
+            }
+            if (bytes.size() > kDecodedAtOnce) {
+                if (!walkDecoded(bytes)) {
+                    return false; // a long piece is decoded where it lies, not copied first
+                }
+            } else {
+                batch.append(bytes);
+            }
+        }
+        return walkDecoded(batch);
+    }
+    if (walk == DecodedWalk::WholeCopy || marker == "\n") {
+        const auto decoded = decodedPage(text, writtenOut);
+        return !decoded || walkForAddresses(*decoded, marker, sink, true, nullptr);
     }
     return true;
 }
