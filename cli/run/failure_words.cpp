@@ -4,22 +4,17 @@ namespace lumeno {
 namespace {
 
 std::string shownSize(std::uint64_t bytes) {
-    constexpr std::uint64_t kKiB = 1024;
-    constexpr std::uint64_t kMiB = kKiB * kKiB;
-    if (bytes != 0 && bytes % kMiB == 0) {
-        return std::to_string(bytes / kMiB) + " MiB";
-    }
-    if (bytes != 0 && bytes % kKiB == 0) {
-        return std::to_string(bytes / kKiB) + " KiB";
-    }
-    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    const WholeSize size = wholeSize(bytes);
+    const char* unit = size.unit == SizeUnit::MiB   ? " MiB"
+                       : size.unit == SizeUnit::KiB ? " KiB"
+                       : size.count == 1            ? " byte"
+                                                    : " bytes";
+    return std::to_string(size.count) + unit;
 }
 
 std::string shownDuration(std::chrono::milliseconds duration) {
-    if (duration.count() % 1000 == 0) {
-        return std::to_string(duration.count() / 1000) + " s";
-    }
-    return std::to_string(duration.count()) + " ms";
+    const WholeTime time = wholeTime(duration);
+    return std::to_string(time.count) + (time.unit == TimeUnit::Seconds ? " s" : " ms");
 }
 
 } // namespace

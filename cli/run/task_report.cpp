@@ -67,26 +67,25 @@ void TaskReport::pageFailed(std::string_view page, const FetchFailure& failure) 
 }
 
 void TaskReport::pageSkipped(std::string_view page, const FetchFailure& reason) {
-    std::string message = failureMessage(reason);
-    std::string line(run_texts::kProgramName);
-    line += ": ";
-    line += page;
-    line += ": ";
-    line += run_texts::kSkipped;
-    line += message;
-    progress_.skipped(line);
-    skipped_.push_back({std::string(page), failureKindName(reason.kind), 0, std::move(message)});
+    PageFailure skipped{std::string(page), failureKindName(reason.kind), 0, failureMessage(reason)};
+    progress_.skipped(lineOf(skipped.page, run_texts::kSkipped + skipped.message));
+    skipped_.push_back(std::move(skipped));
 }
 
 void TaskReport::reportFailure(std::string page, const FetchFailure& failure) {
-    std::string message = failureMessage(failure);
+    PageFailure failed{std::move(page), failureKindName(failure.kind), failure.httpStatus, failureMessage(failure)};
+    progress_.failure(lineOf(failed.page, failed.message));
+    failures_.push_back(std::move(failed));
+}
+
+// "lumeno-mailscan-cli: PAGE: TEXT", as standard error shows a page's failure.
+std::string TaskReport::lineOf(std::string_view page, std::string_view text) {
     std::string line(run_texts::kProgramName);
     line += ": ";
     line += page;
     line += ": ";
-    line += message;
-    progress_.failure(line);
-    failures_.push_back({std::move(page), failureKindName(failure.kind), failure.httpStatus, std::move(message)});
+    line += text;
+    return line;
 }
 
 } // namespace lumeno

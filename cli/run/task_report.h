@@ -46,6 +46,7 @@ public:
 
 private:
     void reportFailure(std::string page, const FetchFailure& failure);
+    static std::string lineOf(std::string_view page, std::string_view text);
 
     RunProgress& progress_;
     std::string startAddress_;

@@ -40,6 +40,36 @@ struct FetchFailure {
     std::shared_ptr<const FetchFailure> cause;
 };
 
+// A byte count or a time as people read a limit: in the largest unit it is a whole number of.
+enum class SizeUnit { Bytes, KiB, MiB };
+struct WholeSize {
+    std::uint64_t count = 0;
+    SizeUnit unit = SizeUnit::Bytes;
+};
+constexpr WholeSize wholeSize(std::uint64_t bytes) {
+    constexpr std::uint64_t kKiB = 1024;
+    constexpr std::uint64_t kMiB = kKiB * kKiB;
+    if (bytes != 0 && bytes % kMiB == 0) {
+        return {bytes / kMiB, SizeUnit::MiB};
+    }
+    if (bytes != 0 && bytes % kKiB == 0) {
+        return {bytes / kKiB, SizeUnit::KiB};
+    }
+    return {bytes, SizeUnit::Bytes};
+}
+
+enum class TimeUnit { Milliseconds, Seconds };
+struct WholeTime {
+    std::int64_t count = 0;
+    TimeUnit unit = TimeUnit::Milliseconds;
+};
+constexpr WholeTime wholeTime(std::chrono::milliseconds time) {
+    if (time.count() % 1000 == 0) {
+        return {time.count() / 1000, TimeUnit::Seconds};
+    }
+    return {time.count(), TimeUnit::Milliseconds};
+}
+
 // Other, in a library's words.
 inline FetchFailure otherFailure(std::string libraryMessage) {
     FetchFailure failure;

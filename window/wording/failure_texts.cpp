@@ -5,24 +5,15 @@
 namespace lumeno {
 namespace {
 
-// A size as a person reads it: whole MiB or KiB when it is one, else bytes.
 std::string shownSize(std::uint64_t bytes) {
-    constexpr std::uint64_t kKiB = 1024;
-    constexpr std::uint64_t kMiB = kKiB * kKiB;
-    if (bytes != 0 && bytes % kMiB == 0) {
-        return std::to_string(bytes / kMiB) + " MiB";
-    }
-    if (bytes != 0 && bytes % kKiB == 0) {
-        return std::to_string(bytes / kKiB) + " KiB";
-    }
-    return std::to_string(bytes) + " 字节";
+    const WholeSize size = wholeSize(bytes);
+    const char* unit = size.unit == SizeUnit::MiB ? " MiB" : size.unit == SizeUnit::KiB ? " KiB" : " 字节";
+    return std::to_string(size.count) + unit;
 }
 
 std::string shownDuration(std::chrono::milliseconds duration) {
-    if (duration.count() % 1000 == 0) {
-        return std::to_string(duration.count() / 1000) + " 秒";
-    }
-    return std::to_string(duration.count()) + " 毫秒";
+    const WholeTime time = wholeTime(duration);
+    return std::to_string(time.count) + (time.unit == TimeUnit::Seconds ? " 秒" : " 毫秒");
 }
 
 } // namespace
