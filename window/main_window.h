@@ -33,6 +33,8 @@ public:
     const WindowControls& controls() const { return controls_; }
     WidgetScanView& view() { return view_; }
     bool taskRunning() const { return runner_.taskRunning(); }
+    // True until the widgets show all a task wrote: while it runs, and until the frame after its end.
+    bool taskOnScreen() const { return runner_.taskRunning() || frames_.isActive(); }
     RunState runState() const { return engine_.runState(); }
     // True when no task runs, or the running one ended within `limit`.
     bool waitForTaskEnd(std::chrono::milliseconds limit) { return runner_.waitForTaskEnd(limit); }

@@ -5,6 +5,18 @@
 #include <stdexcept>
 
 namespace lumeno {
+namespace {
+
+// Why a page is not requested: Robots when the rules forbid it, RobotsUnreadable (with the
+// download's failure as its cause) when they could not be read.
+FetchFailure robotsFailure(const std::shared_ptr<const FetchFailure>& unreadable) {
+    FetchFailure failure;
+    failure.kind = unreadable ? FailureKind::RobotsUnreadable : FailureKind::Robots;
+    failure.cause = unreadable;
+    return failure;
+}
+
+} // namespace
 
 RobotsCache::Verdict RobotsCache::verdictFor(const TransferLoop::Lock& held, const std::string& origin,
                                              const std::string& address) {

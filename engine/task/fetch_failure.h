@@ -77,13 +77,4 @@ inline FetchFailure otherFailure(std::string libraryMessage) {
     return failure;
 }
 
-// A robots.txt failure's kind for the page it kept the crawl from: Robots when the rules forbid it,
-// RobotsUnreadable (with the download's failure as its cause) when they could not be read.
-inline FetchFailure robotsFailure(const std::shared_ptr<const FetchFailure>& unreadable) {
-    FetchFailure failure;
-    failure.kind = unreadable ? FailureKind::RobotsUnreadable : FailureKind::Robots;
-    failure.cause = unreadable;
-    return failure;
-}
-
 } // namespace lumeno

@@ -160,21 +160,19 @@ void ScanPressTest::choicesEditedDuringAScanServeTheNextScan() {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     const WindowControls& c = form.controls();
     QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
-    // The end of a task as the window shows it: a task may end before the button ever showed it running.
-    QSignalSpy ended(&form, &MainWindow::taskEnded);
 
     press(form, "button");
     QTRY_COMPARE(fetch.downloads.load(), 1);
     c.markerBox->setText("#");
     QTest::mouseClick(c.subPageOption, Qt::LeftButton);
     fetch.open = true;
-    QVERIFY(ended.wait());
+    QTRY_VERIFY(isIdle(form));
     QCOMPARE(entriesOf(c.mailList), QStringList({"ab@cd.ef"}));
     QCOMPARE(c.statusLabel->text(), "网页分析完毕");
 
     QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
     press(form, "button");
-    QVERIFY(ended.wait());
+    QTRY_VERIFY(isIdle(form));
     QCOMPARE(entriesOf(c.mailList), QStringList({"gh#ij.kl"}));
 }
 

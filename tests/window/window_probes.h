@@ -9,10 +9,11 @@
 
 namespace lumeno::test {
 
-// What the user sees of the run state: "开始扫描" on an enabled button, and no task behind it.
+// What the user sees of the run state: "开始扫描" on an enabled button, no task behind it, and all
+// the last task wrote on screen (a task may end before the button ever showed it running).
 inline bool isIdle(const MainWindow& form) {
     return form.controls().scanButton->text() == "开始扫描" && form.controls().scanButton->isEnabled() &&
-           !form.taskRunning();
+           !form.taskOnScreen();
 }
 
 // The entries a list shows, in order.
