@@ -1,79 +1,91 @@
 #pragma once
 
 #include "run_texts.h"
+#include "user_language.h"
 
-// The command line's own texts, each written once. The program is run from scripts and terminals,
-// where options and messages are read in English; the words for a task's events are run_texts.h's.
+// The command line's own texts, each written once, in English and marked for the message catalog
+// (user_language.h): a Chinese locale reads them in Chinese. "%s" is the value the message is about.
+// The words for a task's events are run_texts.h's.
 namespace lumeno::cli_texts {
 
 inline constexpr const char* kProgramName = run_texts::kProgramName;
 
 inline constexpr const char* kUsage =
-    "Usage: lumeno-mailscan-cli [OPTION]... ADDRESS...\n"
-    "       lumeno-mailscan-cli [OPTION]... --input FILE\n"
-    "Collects the e-mail addresses of web pages: each ADDRESS is scanned as one task, as the\n"
-    "Lumeno Mail Scanner window scans it, and every address found is written once.\n"
-    "\n"
-    "  -m, --mode sub|current   scan the pages the start page links to (sub, the default)\n"
-    "                           or the start page alone (current)\n"
-    "  -d, --depth N            0: the start page alone; 1: the pages it links to (the\n"
-    "                           default); from 2: their links on the start page's host\n"
-    "                           too, level by level, each page downloaded once\n"
-    "      --max-pages N        download at most N pages after the start page (default:\n"
-    "                           no limit at depth 1, 1000 from depth 2)\n"
-    "      --ignore-robots      from depth 2, robots.txt is honoured (the rules for\n"
-    "                           lumeno-mailscan, else *; Crawl-delay); this turns it off\n"
-    "      --rate R             at most R requests a second to any one host\n"
-    "  -A, --user-agent TEXT    the User-Agent sent (default lumeno-mailscan/VERSION)\n"
-    "  -H, --header 'Name: value'\n"
-    "                           send this header with every request (repeatable)\n"
-    "      --timeout S          give up a page that takes more than S seconds\n"
-    "      --no-private         refuse to connect to loopback, private, link-local,\n"
-    "                           unique-local, carrier-grade NAT and multicast addresses\n"
-    "  -M, --marker M           the character addresses are found around (default \"@\")\n"
-    "  -f, --format text|csv|jsonl|json\n"
-    "                           text: one address a line (default); csv: address,page;\n"
-    "                           jsonl: {\"address\", \"page\", \"start\"} one object a line;\n"
-    "                           json: one document of the addresses with their pages, the\n"
-    "                           pages and the failures, written at the end\n"
-    "  -o, --output FILE        write the result to FILE instead of standard output\n"
-    "  -i, --input FILE         read start addresses from FILE (- for standard input), one a\n"
-    "                           line, as they are needed; blank lines and lines starting\n"
-    "                           with # are skipped, a line that is no address is reported\n"
-    "  -j, --jobs N             scan N start addresses at once (1 to 256, default 8); the\n"
-    "                           output is the same whatever N\n"
-    "  -q, --quiet              no progress line on a terminal (failures are still shown)\n"
-    "  -h, --help               show this help and exit\n"
-    "  -V, --version            show the version and exit\n"
-    "\n"
-    "Pages robots.txt forbids are not requested; each is named on standard error (and in\n"
-    "JSON under \"skipped\"). libcurl's http_proxy, https_proxy and no_proxy are honoured.\n"
-    "\n"
-    "Text, CSV and JSON Lines are written as results become final: a start address's lines\n"
-    "once it and every start address before it are done, in input order, each address once\n"
-    "with the first page it was found on. All tasks share the downloads' limits: at most 6\n"
-    "requests in flight per host and 32 in all.\n"
-    "\n"
-    "Ctrl+C, SIGTERM and SIGHUP stop the run; what was found is written.\n"
-    "Exit status: 0 when every start page was downloaded, 1 when one was not or an input\n"
-    "line was no address, 2 when the command line was wrong or a file could not be read or\n"
-    "written, 128 + the signal's number after a stop (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP).\n";
+    english("Usage: lumeno-mailscan-cli [OPTION]... ADDRESS...\n"
+            "       lumeno-mailscan-cli [OPTION]... --input FILE\n"
+            "Collects the e-mail addresses of web pages: each ADDRESS is scanned as one task, as the\n"
+            "Lumeno Mail Scanner window scans it, and every address found is written once.\n"
+            "\n"
+            "  -m, --mode sub|current   scan the pages the start page links to (sub, the default)\n"
+            "                           or the start page alone (current)\n"
+            "  -d, --depth N            0: the start page alone; 1: the pages it links to (the\n"
+            "                           default); from 2: their links on the start page's host\n"
+            "                           too, level by level, each page downloaded once\n"
+            "      --max-pages N        download at most N pages after the start page (default:\n"
+            "                           no limit at depth 1, 1000 from depth 2)\n"
+            "      --ignore-robots      from depth 2, robots.txt is honoured (the rules for\n"
+            "                           lumeno-mailscan, else *; Crawl-delay); this turns it off\n"
+            "      --rate R             at most R requests a second to any one host\n"
+            "  -A, --user-agent TEXT    the User-Agent sent (default lumeno-mailscan/VERSION)\n"
+            "  -H, --header 'Name: value'\n"
+            "                           send this header with every request (repeatable)\n"
+            "      --timeout S          give up a page that takes more than S seconds\n"
+            "      --no-private         refuse to connect to loopback, private, link-local,\n"
+            "                           unique-local, carrier-grade NAT and multicast addresses\n"
+            "  -M, --marker M           the character addresses are found around (default \"@\")\n"
+            "  -f, --format text|csv|jsonl|json\n"
+            "                           text: one address a line (default); csv: address,page;\n"
+            "                           jsonl: {\"address\", \"page\", \"start\"} one object a line,\n"
+            "                           and {\"failure\", ...} or {\"skipped\", ...} for a page\n"
+            "                           that failed or was skipped;\n"
+            "                           json: one document of the addresses with their pages, the\n"
+            "                           pages and the failures, written at the end\n"
+            "  -o, --output FILE        write the result to FILE instead of standard output\n"
+            "  -i, --input FILE         read start addresses from FILE (- for standard input), one a\n"
+            "                           line, as they are needed; blank lines and lines starting\n"
+            "                           with # are skipped, a line that is no address is reported\n"
+            "  -j, --jobs N             scan N start addresses at once (1 to 256, default 8); the\n"
+            "                           output is the same whatever N\n"
+            "  -q, --quiet              no progress line on a terminal (failures are still shown)\n"
+            "  -h, --help               show this help and exit\n"
+            "  -V, --version            show the version and exit\n"
+            "\n"
+            "Pages robots.txt forbids are not requested; each is named on standard error (and in\n"
+            "JSON under \"skipped\"). libcurl's http_proxy, https_proxy and no_proxy are honoured.\n"
+            "\n"
+            "Text, CSV and JSON Lines are written as results become final: a start address's lines\n"
+            "once it and every start address before it are done, in input order, each address once\n"
+            "with the first page it was found on. All tasks share the downloads' limits: at most 6\n"
+            "requests in flight per host and 32 in all.\n"
+            "\n"
+            "Messages, this help and the progress line are in the locale's language (LANG,\n"
+            "LC_MESSAGES, LC_ALL): Simplified Chinese under zh_CN.UTF-8, else English; the JSON's\n"
+            "messages are English whatever the locale.\n"
+            "\n"
+            "Ctrl+C, SIGTERM and SIGHUP stop the run; what was found is written.\n"
+            "Exit status: 0 when every start page was downloaded, 1 when one was not or an input\n"
+            "line was no address, 2 when the command line was wrong or a file could not be read or\n"
+            "written, 128 + the signal's number after a stop (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP).\n");
 
-inline constexpr const char* kNoAddress = "no start address given";
-inline constexpr const char* kBadMode = "--mode takes sub or current, not ";
-inline constexpr const char* kBadFormat = "--format takes text, csv, jsonl or json, not ";
-inline constexpr const char* kBadJobs = "--jobs takes a whole number from 1 to 256, not ";
-inline constexpr const char* kBadDepth = "--depth takes a whole number from 0, not ";
-inline constexpr const char* kBadMaxPages = "--max-pages takes a whole number from 0, not ";
-inline constexpr const char* kBadRate = "--rate takes a number of requests a second above 0, not ";
-inline constexpr const char* kBadTimeout = "--timeout takes a number of seconds above 0 and up to a day, not ";
-inline constexpr const char* kBadUserAgent = "--user-agent takes one line";
-inline constexpr const char* kBadHeader = "--header takes \"Name: value\" on one line, not ";
+inline constexpr const char* kNoAddress = english("no start address given");
+inline constexpr const char* kUnknownOption = english("unknown option %s");
+inline constexpr const char* kMissingValue = english("%s needs a value");
+inline constexpr const char* kValueNotTaken = english("%s takes no value");
+inline constexpr const char* kBadMode = english("--mode takes sub or current, not %s");
+inline constexpr const char* kBadFormat = english("--format takes text, csv, jsonl or json, not %s");
+inline constexpr const char* kBadJobs = english("--jobs takes a whole number from 1 to 256, not \"%s\"");
+inline constexpr const char* kBadDepth = english("--depth takes a whole number from 0, not \"%s\"");
+inline constexpr const char* kBadMaxPages = english("--max-pages takes a whole number from 0, not \"%s\"");
+inline constexpr const char* kBadRate = english("--rate takes a number of requests a second above 0, not \"%s\"");
+inline constexpr const char* kBadTimeout =
+    english("--timeout takes a number of seconds above 0 and up to a day, not \"%s\"");
+inline constexpr const char* kBadUserAgent = english("--user-agent takes one line");
+inline constexpr const char* kBadHeader = english("--header takes \"Name: value\" on one line, not \"%s\"");
 inline constexpr const char* kModeAgainstDepth =
-    "--mode current is --depth 0 and --mode sub a depth from 1: they disagree";
-inline constexpr const char* kBadMarker = "--marker takes exactly one character, not ";
-inline constexpr const char* kCannotRead = "cannot read ";
-inline constexpr const char* kCannotWrite = "cannot write ";
-inline constexpr const char* kStandardOutput = "standard output";
+    english("--mode current is --depth 0 and --mode sub a depth from 1: they disagree");
+inline constexpr const char* kBadMarker = english("--marker takes exactly one character, not \"%s\"");
+inline constexpr const char* kCannotRead = english("cannot read %s");
+inline constexpr const char* kCannotWrite = english("cannot write %s");
+inline constexpr const char* kStandardOutput = english("standard output");
 
 } // namespace lumeno::cli_texts

@@ -100,8 +100,19 @@ bool isHeader(std::string_view header) {
     return header.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-std::string quoted(std::string_view value) {
-    return "\"" + std::string(value) + "\"";
+// The option getopt stopped at, as it was written: a long one whole, a short one alone even where
+// it was grouped with others ("-qx").
+std::string offendingOption(char** argv) {
+    const std::string_view last = argv[optind - 1];
+    if (last.starts_with("--") || optopt == 0) {
+        return std::string(last.substr(0, last.find('=')));
+    }
+    return std::string("-") + static_cast<char>(optopt);
+}
+
+// A usage error about an option's value, in the user's language.
+ParsedCommandLine badValue(const char* message, std::string_view value) {
+    return usageError(filled(translated(message), {value}));
 }
 
 } // namespace
@@ -113,7 +124,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     std::optional<int> depth;
     optind = 1; // so that the parser may run more than once in a process
     for (;;) {
-        const int chosen = getopt_long(argc, argv, "m:d:A:H:M:f:o:i:j:qhV", kLongOptions, nullptr);
+        // The leading ":" and opterr off: the program says what was wrong itself, in the run's language.
+        opterr = 0;
+        const int chosen = getopt_long(argc, argv, ":m:d:A:H:M:f:o:i:j:qhV", kLongOptions, nullptr);
         if (chosen == -1) {
             break;
         }
@@ -121,20 +134,20 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         switch (chosen) {
         case 'm':
             if (value != "sub" && value != "current") {
-                return usageError(std::string(cli_texts::kBadMode) + std::string(value));
+                return badValue(cli_texts::kBadMode, value);
             }
             subPageMode = value == "sub";
             break;
         case 'd':
             depth = wholeNumber<int>(value);
             if (!depth || *depth < 0) {
-                return usageError(std::string(cli_texts::kBadDepth) + quoted(value));
+                return badValue(cli_texts::kBadDepth, value);
             }
             break;
         case kMaxPages:
             options.maxPages = wholeNumber<std::size_t>(value);
             if (!options.maxPages) {
-                return usageError(std::string(cli_texts::kBadMaxPages) + quoted(value));
+                return badValue(cli_texts::kBadMaxPages, value);
             }
             break;
         case kIgnoreRobots:
@@ -143,20 +156,20 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case kRate: {
             const auto rate = positiveNumber(value);
             if (!rate) {
-                return usageError(std::string(cli_texts::kBadRate) + quoted(value));
+                return badValue(cli_texts::kBadRate, value);
             }
             options.rate = *rate;
             break;
         }
         case 'A':
             if (value.find_first_of("\r\n") != std::string_view::npos) {
-                return usageError(std::string(cli_texts::kBadUserAgent));
+                return usageError(translated(cli_texts::kBadUserAgent));
             }
             options.userAgent = value;
             break;
         case 'H':
             if (!isHeader(value)) {
-                return usageError(std::string(cli_texts::kBadHeader) + quoted(value));
+                return badValue(cli_texts::kBadHeader, value);
             }
             options.headers.emplace_back(value);
             break;
@@ -164,7 +177,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             const auto seconds = positiveNumber(value);
             // A day at most: longer would overflow libcurl's milliseconds, and means "no limit" anyway.
             if (!seconds || *seconds > 24.0 * 60 * 60) {
-                return usageError(std::string(cli_texts::kBadTimeout) + quoted(value));
+                return badValue(cli_texts::kBadTimeout, value);
             }
             options.timeout = std::chrono::milliseconds(static_cast<long long>(std::ceil(*seconds * 1000)));
             break;
@@ -175,7 +188,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case 'M':
             // The address walk looks for one character; any other marker would find nothing.
             if (!utf8::isSingleCharacter(value)) {
-                return usageError(std::string(cli_texts::kBadMarker) + quoted(value));
+                return badValue(cli_texts::kBadMarker, value);
             }
             options.marker = value;
             break;
@@ -189,7 +202,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             } else if (value == "jsonl") {
                 options.format = OutputFormat::Jsonl;
             } else {
-                return usageError(std::string(cli_texts::kBadFormat) + std::string(value));
+                return badValue(cli_texts::kBadFormat, value);
             }
             break;
         case 'o':
@@ -201,7 +214,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case 'j': {
             const std::optional<int> jobs = jobCount(value);
             if (!jobs) {
-                return usageError(std::string(cli_texts::kBadJobs) + "\"" + std::string(value) + "\"");
+                return badValue(cli_texts::kBadJobs, value);
             }
             options.jobs = *jobs;
             break;
@@ -215,18 +228,24 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case 'V':
             parsed.action = ParsedCommandLine::Action::Version;
             return parsed;
-        default:
-            return usageError({}); // getopt has said what was wrong
+        case ':':
+            return badValue(cli_texts::kMissingValue, offendingOption(argv));
+        default: {
+            // glibc names a long option given a value it takes none ("--quiet=1") in optopt.
+            const bool valueNotTaken = optopt != 0 && std::string_view(argv[optind - 1]).starts_with("--");
+            return badValue(valueNotTaken ? cli_texts::kValueNotTaken : cli_texts::kUnknownOption,
+                            offendingOption(argv));
+        }
         }
     }
     // --mode is --depth 0 or 1 by another name; the two may not disagree.
     if (depth && subPageMode && (*depth >= 1) != *subPageMode) {
-        return usageError(std::string(cli_texts::kModeAgainstDepth));
+        return usageError(translated(cli_texts::kModeAgainstDepth));
     }
     options.depth = depth.value_or(subPageMode.value_or(true) ? 1 : 0);
     options.addresses.assign(argv + optind, argv + argc);
     if (options.addresses.empty() && options.inputPath.empty()) {
-        return usageError(cli_texts::kNoAddress);
+        return usageError(translated(cli_texts::kNoAddress));
     }
     return parsed;
 }

@@ -44,8 +44,8 @@ struct ParsedCommandLine {
 // The cap on pages after the start page of a crawl deeper than one level, unless --max-pages says.
 inline constexpr std::size_t kDefaultMaxPages = 1000;
 
-// Reads argv with getopt_long. Unknown options and missing option values are reported by getopt on
-// standard error as usual, and come back as UsageError with an empty `error`.
+// Reads argv with getopt_long. Every mistake, an unknown option or a missing value too, comes back as
+// UsageError with its line in `error`, in the run's language; nothing is printed here.
 ParsedCommandLine parseCommandLine(int argc, char** argv);
 
 } // namespace lumeno

@@ -3,24 +3,24 @@
 #include "cli_texts.h"
 #include "command_line.h"
 #include "run_command.h"
+#include "user_language.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    lumeno::useUserLanguage();
     using Action = lumeno::ParsedCommandLine::Action;
     const lumeno::ParsedCommandLine parsed = lumeno::parseCommandLine(argc, argv);
     switch (parsed.action) {
     case Action::Help:
-        std::fputs(lumeno::cli_texts::kUsage, stdout);
+        std::fputs(lumeno::translated(lumeno::cli_texts::kUsage), stdout);
         return 0;
     case Action::Version:
         std::printf("%s %s\n", lumeno::cli_texts::kProgramName, LUMENO_VERSION);
         return 0;
     case Action::UsageError:
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "%s: %s\n", lumeno::cli_texts::kProgramName, parsed.error.c_str());
-        }
-        std::fputs(lumeno::cli_texts::kUsage, stderr);
+        std::fprintf(stderr, "%s: %s\n", lumeno::cli_texts::kProgramName, parsed.error.c_str());
+        std::fputs(lumeno::translated(lumeno::cli_texts::kUsage), stderr);
         return lumeno::kExitUsage;
     case Action::Run:
         break;

@@ -105,7 +105,7 @@ int runCommand(const CliOptions& options) {
             progress.startAddressDone();
         });
     } catch (const std::system_error& failure) {
-        printError(std::string(cli_texts::kCannotRead) + options.inputPath, failure.code().message());
+        printError(filled(translated(cli_texts::kCannotRead), {options.inputPath}), failure.code().message());
         return kExitUsage;
     }
     if (source->count()) {
@@ -113,7 +113,7 @@ int runCommand(const CliOptions& options) {
     }
     OutputFile outputFile(options.outputPath);
     if (outputFile.fd() < 0) {
-        printError(std::string(cli_texts::kCannotWrite) + options.outputPath, std::strerror(errno));
+        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), std::strerror(errno));
         return kExitUsage;
     }
 
@@ -141,13 +141,14 @@ int runCommand(const CliOptions& options) {
 
     const int writeError = output.error() != 0 ? output.error() : outputFile.close();
     if (writeError != 0) {
-        const std::string where = options.outputPath.empty() ? cli_texts::kStandardOutput : options.outputPath;
-        printError(std::string(cli_texts::kCannotWrite) + where, std::strerror(writeError));
+        const std::string where =
+            options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
+        printError(filled(translated(cli_texts::kCannotWrite), {where}), std::strerror(writeError));
         return kExitUsage;
     }
     if (source->readError() != 0) {
         const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
-        printError(std::string(cli_texts::kCannotRead) + what, std::strerror(source->readError()));
+        printError(filled(translated(cli_texts::kCannotRead), {what}), std::strerror(source->readError()));
         return kExitUsage;
     }
     if (signal != 0) {

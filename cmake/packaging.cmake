@@ -4,6 +4,12 @@ include(GNUInstallDirs)
 install(TARGETS lumeno-mailscan lumeno-mailscan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/window/lumeno-mailscan.1 ${PROJECT_SOURCE_DIR}/cli/lumeno-mailscan-cli.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The command line in Simplified Chinese: its messages (found at ../share/locale from the program)
+# and its manual page (man reads it under a Chinese locale).
+install(FILES ${PROJECT_BINARY_DIR}/cli/locale/zh_CN/LC_MESSAGES/lumeno-mailscan-cli.mo
+        DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/zh_CN/LC_MESSAGES)
+install(FILES ${PROJECT_SOURCE_DIR}/cli/lumeno-mailscan-cli.zh_CN.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1 RENAME lumeno-mailscan-cli.1)
 install(FILES ${PROJECT_SOURCE_DIR}/window/lumeno-mailscan.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The hicolor theme has no 255-pixel size; that image lives in the ICO and the window alone.

@@ -14,13 +14,7 @@ void appendFailure(std::string& out, const PageFailure& failure) {
     out += '{';
     appendMember(out, "page", failure.page);
     out += ", ";
-    appendMember(out, "kind", failure.kind);
-    if (failure.status != 0) {
-        out += ", \"status\": ";
-        out += std::to_string(failure.status);
-    }
-    out += ", ";
-    appendMember(out, "message", failure.message);
+    appendFailureDetails(out, failure);
     out += '}';
 }
 
@@ -38,6 +32,16 @@ void appendArray(std::string& out, std::string_view name, std::size_t count, App
 }
 
 } // namespace
+
+void appendFailureDetails(std::string& out, const PageFailure& failure) {
+    appendMember(out, "kind", failure.kind);
+    if (failure.status != 0) {
+        out += ", \"status\": ";
+        out += std::to_string(failure.status);
+    }
+    out += ", ";
+    appendMember(out, "message", failure.message);
+}
 
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";

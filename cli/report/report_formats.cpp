@@ -36,4 +36,15 @@ std::string streamRecord(OutputFormat format, std::string_view address, std::str
     return out;
 }
 
+std::string jsonlOutcomeRecord(PageOutcome outcome, const PageFailure& failure, std::string_view start) {
+    std::string out = outcome == PageOutcome::Failed ? "{\"failure\": " : "{\"skipped\": ";
+    appendJsonString(out, failure.page);
+    out += ", ";
+    appendFailureDetails(out, failure);
+    out += ", \"start\": ";
+    appendJsonString(out, start);
+    out += "}\n";
+    return out;
+}
+
 } // namespace lumeno

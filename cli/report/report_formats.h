@@ -25,10 +25,20 @@ std::string streamHeader(OutputFormat format);
 //  JSONL: {"address": ..., "page": ..., "start": ...}.
 std::string streamRecord(OutputFormat format, std::string_view address, std::string_view page, std::string_view start);
 
+// What a start address's task could not do, as JSON Lines writes it after the task's addresses:
+//   {"failure": PAGE, "kind": ..., "status": 404, "message": ..., "start": ...}
+//   {"skipped": PAGE, "kind": ..., "message": ..., "start": ...}
+// A reader that wants the addresses alone keeps the records that have "address".
+enum class PageOutcome { Failed, Skipped };
+std::string jsonlOutcomeRecord(PageOutcome outcome, const PageFailure& failure, std::string_view start);
+
 // One JSON document: {"addresses": [{"address", "page"}...], "pages": [...],
 // "failures": [{"page", "kind", "status", "message"}...], "skipped": [{"page", "kind", "message"}...],
 // "interrupted": false}; "status" only where the server answered with an HTTP error status.
 std::string jsonReport(const RunReport& report);
+
+// A failure's "kind", "status" (an HTTP error status only) and "message" members, comma-separated.
+void appendFailureDetails(std::string& out, const PageFailure& failure);
 
 // `text` as a JSON string, quotes included. Quotes, backslashes and control characters are escaped;
 // every other byte, UTF-8 included, goes through as it is.

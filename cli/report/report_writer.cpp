@@ -21,6 +21,14 @@ void ReportWriter::add(const StartAddressResult& result) {
             report_.addressPages.append(found.page);
         }
     }
+    if (format_ == OutputFormat::Jsonl) {
+        for (const PageFailure& failure : result.failures) {
+            lines += jsonlOutcomeRecord(PageOutcome::Failed, failure, result.startAddress);
+        }
+        for (const PageFailure& skipped : result.skipped) {
+            lines += jsonlOutcomeRecord(PageOutcome::Skipped, skipped, result.startAddress);
+        }
+    }
     if (streamed) {
         output_.write(lines);
         return;

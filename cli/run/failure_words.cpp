@@ -3,18 +3,37 @@
 namespace lumeno {
 namespace {
 
-std::string shownSize(std::uint64_t bytes) {
+std::string shownSize(std::uint64_t bytes, Words words) {
     const WholeSize size = wholeSize(bytes);
-    const char* unit = size.unit == SizeUnit::MiB   ? " MiB"
-                       : size.unit == SizeUnit::KiB ? " KiB"
-                       : size.count == 1            ? " byte"
-                                                    : " bytes";
-    return std::to_string(size.count) + unit;
+    const char* pattern = size.unit == SizeUnit::MiB   ? english("%s MiB")
+                          : size.unit == SizeUnit::KiB ? english("%s KiB")
+                          : size.count == 1            ? english("%s byte")
+                                                       : english("%s bytes");
+    return filled(inWords(words, pattern), {std::to_string(size.count)});
 }
 
-std::string shownDuration(std::chrono::milliseconds duration) {
+std::string shownDuration(std::chrono::milliseconds duration, Words words) {
     const WholeTime time = wholeTime(duration);
-    return std::to_string(time.count) + (time.unit == TimeUnit::Seconds ? " s" : " ms");
+    const char* pattern = time.unit == TimeUnit::Seconds ? english("%s s") : english("%s ms");
+    return filled(inWords(words, pattern), {std::to_string(time.count)});
+}
+
+// A failure told in the library's words (libcurl's or libidn2's), after what kind it is.
+std::string libraryWords(const FetchFailure& failure, Words words) {
+    switch (failure.kind) {
+    case FailureKind::Connect:
+        return filled(inWords(words, englishIn("connect failure", "%s")), {failure.libraryMessage});
+    case FailureKind::NameLookup:
+        return filled(inWords(words, englishIn("name lookup failure", "%s")), {failure.libraryMessage});
+    case FailureKind::Tls:
+        return filled(inWords(words, englishIn("TLS failure", "%s")), {failure.libraryMessage});
+    case FailureKind::TimedOut:
+        return filled(inWords(words, englishIn("time-out", "%s")), {failure.libraryMessage});
+    case FailureKind::RedirectRefused:
+        return filled(inWords(words, englishIn("redirect refused", "%s")), {failure.libraryMessage});
+    default:
+        return failure.libraryMessage;
+    }
 }
 
 } // namespace
@@ -57,29 +76,39 @@ const char* failureKindName(FailureKind kind) {
     return "other";
 }
 
-std::string failureMessage(const FetchFailure& failure) {
+std::string failureMessage(const FetchFailure& failure, Words words) {
     switch (failure.kind) {
     case FailureKind::TooLarge:
-        return "page larger than its cap of " + shownSize(failure.bytes);
+        return filled(inWords(words, english("page larger than its cap of %s")), {shownSize(failure.bytes, words)});
     case FailureKind::Stalled:
-        return "stalled: less than " + shownSize(failure.bytes) + " in " + shownDuration(failure.time);
+        return filled(inWords(words, english("stalled: less than %1$s in %2$s")),
+                      {shownSize(failure.bytes, words), shownDuration(failure.time, words)});
     case FailureKind::PrivateAddress:
-        return "refused to connect to the non-public address " + failure.detail;
-    case FailureKind::HttpStatus:
-        return "HTTP " + std::to_string(failure.httpStatus) + (failure.detail.empty() ? "" : " " + failure.detail);
+        return filled(inWords(words, english("refused to connect to the non-public address %s")), {failure.detail});
+    case FailureKind::HttpStatus: {
+        std::string status = std::to_string(failure.httpStatus);
+        if (!failure.detail.empty()) {
+            status += ' ';
+            status += failure.detail;
+        }
+        return filled(inWords(words, english("HTTP %s")), {status});
+    }
     case FailureKind::CaFileMissing:
-        return "CA certificate file " + failure.detail +
-               " not found, https sites cannot be checked: install the ca-certificates package";
+        return filled(inWords(words, english("CA certificate file %s not found, https sites cannot be checked: "
+                                             "install the ca-certificates package")),
+                      {failure.detail});
     case FailureKind::Charset:
-        return "no converter for the charset " + failure.detail;
+        return filled(inWords(words, english("no converter for the charset %s")), {failure.detail});
     case FailureKind::HostName:
-        return "Failed to convert " + failure.detail + " to ACE; " + failure.libraryMessage;
+        return filled(inWords(words, english("Failed to convert %1$s to ACE; %2$s")),
+                      {failure.detail, failure.libraryMessage});
     case FailureKind::Robots:
-        return "disallowed by robots.txt";
+        return inWords(words, english("disallowed by robots.txt"));
     case FailureKind::RobotsUnreadable:
-        return "robots.txt unreadable (" + (failure.cause ? failureMessage(*failure.cause) : std::string()) + ")";
+        return filled(inWords(words, english("robots.txt unreadable (%s)")),
+                      {failure.cause ? failureMessage(*failure.cause, words) : std::string()});
     case FailureKind::Empty:
-        return "empty page";
+        return inWords(words, english("empty page"));
     case FailureKind::Connect:
     case FailureKind::NameLookup:
     case FailureKind::Tls:
@@ -88,7 +117,7 @@ std::string failureMessage(const FetchFailure& failure) {
     case FailureKind::Other:
         break;
     }
-    return failure.libraryMessage;
+    return libraryWords(failure, words);
 }
 
 } // namespace lumeno

@@ -53,18 +53,13 @@ void RunProgress::show() {
     if (!line_.enabled()) {
         return;
     }
-    std::string text = std::to_string(startAddressesDone_);
+    std::string done = std::to_string(startAddressesDone_);
     if (startAddressCount_) {
-        text += '/';
-        text += std::to_string(*startAddressCount_);
+        done += '/';
+        done += std::to_string(*startAddressCount_);
     }
-    text += run_texts::kStartAddresses;
-    text += std::to_string(pages_);
-    text += run_texts::kPages;
-    text += std::to_string(addresses_);
-    text += run_texts::kAddresses;
-    text += std::to_string(failures_);
-    text += run_texts::kFailures;
+    std::string text = filled(translated(run_texts::kCounts),
+                              {done, std::to_string(pages_), std::to_string(addresses_), std::to_string(failures_)});
     if (!status_.empty()) {
         text += "  ";
         text += status_;

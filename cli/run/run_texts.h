@@ -1,26 +1,28 @@
 #pragma once
 
+#include "user_language.h"
+
 // The texts of a run of the command line: its name at the start of its messages, and the lines it
-// shows on standard error while it runs. In English, as the command line's options are.
+// shows on standard error while it runs. Written in English and marked for the message catalog
+// (user_language.h); "%s" and "%1$s" are the values a line is about.
 namespace lumeno::run_texts {
 
 inline constexpr const char* kProgramName = "lumeno-mailscan-cli";
 // A start address that is empty once its blanks are gone.
-inline constexpr const char* kEmptyAddress = "empty address";
-// Before the reason of a page robots.txt kept the crawl from requesting.
-inline constexpr const char* kSkipped = "skipped: ";
+inline constexpr const char* kEmptyAddress = english("empty address");
+// A page robots.txt kept the crawl from requesting, with the reason.
+inline constexpr const char* kSkipped = english("skipped: %s");
 // An input line skipped: "<file>:<line>: not a web address: <text>".
-inline constexpr const char* kNotAnAddress = "not a web address: ";
-inline constexpr const char* kStandardInput = "standard input";
-// The progress line: "3/40 start addresses, 120 pages, 57 addresses, 2 failures".
-inline constexpr const char* kStartAddresses = " start addresses, ";
-inline constexpr const char* kPages = " pages, ";
-inline constexpr const char* kAddresses = " addresses, ";
-inline constexpr const char* kFailures = " failures";
-// The latest task's step, after the counts: "downloading the start page", "crawling 40% <page>".
-inline constexpr const char* kDownloadingStart = "downloading the start page";
-inline constexpr const char* kAnalysing = "looking for addresses";
-inline constexpr const char* kListingLinks = "listing links";
-inline constexpr const char* kCrawling = "crawling ";
+inline constexpr const char* kNotAnAddress = english("not a web address: %s");
+inline constexpr const char* kStandardInput = english("standard input");
+// The progress line's counts: "3/40 start addresses, 120 pages, 57 addresses, 2 failures" (the
+// first count is "3" while the number of start addresses is not known yet).
+inline constexpr const char* kCounts = english("%1$s start addresses, %2$s pages, %3$s addresses, %4$s failures");
+// The latest task's step, after the counts.
+inline constexpr const char* kDownloadingStart = english("downloading the start page");
+inline constexpr const char* kAnalysing = english("looking for addresses");
+inline constexpr const char* kListingLinks = english("listing links");
+// "crawling 40% <page>".
+inline constexpr const char* kCrawling = english("crawling %1$s%% %2$s");
 
 } // namespace lumeno::run_texts

@@ -67,7 +67,7 @@ StartAddressSource::StartAddressSource(std::vector<std::string> arguments, const
     }
     if (inputPath == "-") {
         inputFd_ = STDIN_FILENO;
-        inputName_ = run_texts::kStandardInput;
+        inputName_ = translated(run_texts::kStandardInput);
     } else {
         inputFd_ = open(inputPath.c_str(), O_RDONLY | O_CLOEXEC);
         if (inputFd_ < 0) {
@@ -105,7 +105,7 @@ std::optional<std::string> StartAddressSource::next() {
         }
         skippedLines_ = true;
         reportSkipped_(std::string(run_texts::kProgramName) + ": " + inputName_ + ":" + std::to_string(lineNumber_) +
-                       ": " + run_texts::kNotAnAddress + std::string(address.substr(0, 200)));
+                       ": " + filled(translated(run_texts::kNotAnAddress), {address.substr(0, 200)}));
     }
     return std::nullopt;
 }

@@ -18,13 +18,13 @@ void TaskReport::beginTask(std::string startAddress) {
 void TaskReport::phase(TaskPhase phase) {
     switch (phase) {
     case TaskPhase::DownloadingStart:
-        progress_.status(run_texts::kDownloadingStart);
+        progress_.status(translated(run_texts::kDownloadingStart));
         return;
     case TaskPhase::Analysing:
-        progress_.status(run_texts::kAnalysing);
+        progress_.status(translated(run_texts::kAnalysing));
         return;
     case TaskPhase::ListingLinks:
-        progress_.status(run_texts::kListingLinks);
+        progress_.status(translated(run_texts::kListingLinks));
         return;
     case TaskPhase::StartDownloaded:
     case TaskPhase::AnalysisDone:
@@ -46,7 +46,8 @@ void TaskReport::startProblem(StartProblem problem) {
         return;
     }
     // No page was asked for: the address itself is wrong.
-    reportFailure(startAddress_, otherFailure(run_texts::kEmptyAddress));
+    keepFailure(PageFailure{startAddress_, failureKindName(FailureKind::Other), 0, run_texts::kEmptyAddress},
+                translated(run_texts::kEmptyAddress));
 }
 
 void TaskReport::startPageFailed(const FetchFailure& failure) {
@@ -55,11 +56,7 @@ void TaskReport::startPageFailed(const FetchFailure& failure) {
 }
 
 void TaskReport::crawlProgress(std::int64_t percentDone, std::string_view page) {
-    std::string status(run_texts::kCrawling);
-    status += std::to_string(percentDone);
-    status += "% ";
-    status += page;
-    progress_.status(status);
+    progress_.status(filled(translated(run_texts::kCrawling), {std::to_string(percentDone), page}));
 }
 
 void TaskReport::pageFailed(std::string_view page, const FetchFailure& failure) {
@@ -67,15 +64,21 @@ void TaskReport::pageFailed(std::string_view page, const FetchFailure& failure) 
 }
 
 void TaskReport::pageSkipped(std::string_view page, const FetchFailure& reason) {
-    PageFailure skipped{std::string(page), failureKindName(reason.kind), 0, failureMessage(reason)};
-    progress_.skipped(lineOf(skipped.page, run_texts::kSkipped + skipped.message));
-    skipped_.push_back(std::move(skipped));
+    progress_.skipped(lineOf(page, filled(translated(run_texts::kSkipped), {failureMessage(reason, Words::User)})));
+    skipped_.push_back(
+        PageFailure{std::string(page), failureKindName(reason.kind), 0, failureMessage(reason, Words::English)});
 }
 
-void TaskReport::reportFailure(std::string page, const FetchFailure& failure) {
-    PageFailure failed{std::move(page), failureKindName(failure.kind), failure.httpStatus, failureMessage(failure)};
-    progress_.failure(lineOf(failed.page, failed.message));
-    failures_.push_back(std::move(failed));
+void TaskReport::reportFailure(const std::string& page, const FetchFailure& failure) {
+    keepFailure(
+        PageFailure{page, failureKindName(failure.kind), failure.httpStatus, failureMessage(failure, Words::English)},
+        failureMessage(failure, Words::User));
+}
+
+// Shows a failure on standard error in the user's words and keeps it, in English, for the report.
+void TaskReport::keepFailure(PageFailure failure, std::string_view userMessage) {
+    progress_.failure(lineOf(failure.page, userMessage));
+    failures_.push_back(std::move(failure));
 }
 
 // "lumeno-mailscan-cli: PAGE: TEXT", as standard error shows a page's failure.

@@ -45,7 +45,8 @@ public:
     void pageSkipped(std::string_view page, const FetchFailure& reason) override;
 
 private:
-    void reportFailure(std::string page, const FetchFailure& failure);
+    void reportFailure(const std::string& page, const FetchFailure& failure);
+    void keepFailure(PageFailure failure, std::string_view userMessage);
     static std::string lineOf(std::string_view page, std::string_view text);
 
     RunProgress& progress_;

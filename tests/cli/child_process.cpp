@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -24,18 +25,29 @@ bool namesAProxy(std::string_view entry) {
     return name.ends_with("_proxy");
 }
 
-std::vector<std::string> environmentWithProxies(const std::vector<std::string>& proxies) {
+// LANG, LANGUAGE and LC_*: what picks the language of the program's messages.
+bool namesALocale(std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    return name == "LANG" || name == "LANGUAGE" || name.starts_with("LC_");
+}
+
+// The test's environment with the proxies and the locale of `settings` in place of its own: no
+// proxy and the C.UTF-8 locale (English) unless `settings` names one.
+std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!namesAProxy(*entry)) {
+        if (!namesAProxy(*entry) && !namesALocale(*entry)) {
             entries.emplace_back(*entry);
         }
     }
-    if (proxies.empty()) {
+    if (std::none_of(settings.begin(), settings.end(), namesAProxy)) {
         entries.emplace_back("no_proxy=*");
         entries.emplace_back("NO_PROXY=*");
     }
-    entries.insert(entries.end(), proxies.begin(), proxies.end());
+    if (std::none_of(settings.begin(), settings.end(), namesALocale)) {
+        entries.emplace_back("LC_ALL=C.UTF-8");
+    }
+    entries.insert(entries.end(), settings.begin(), settings.end());
     return entries;
 }
 
@@ -68,7 +80,7 @@ bool readSome(int fd, std::string& into) {
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input, bool stderrOnTerminal,
-                           const std::vector<std::string>& proxies) {
+                           const std::vector<std::string>& settings) {
     int in[2];
     int out[2];
     int err[2];
@@ -89,7 +101,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
 
     std::vector<std::string> argv = {LUMENO_CLI};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = environmentWithProxies(proxies);
+    std::vector<std::string> envp = environmentWith(settings);
     const int spawned = posix_spawn(&pid_, LUMENO_CLI, &actions, nullptr, pointers(argv).data(), pointers(envp).data());
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
@@ -147,8 +159,8 @@ ChildOutcome runCli(const std::vector<std::string>& arguments, const std::string
     return child.finish();
 }
 
-ChildOutcome runCliThroughProxy(const std::vector<std::string>& arguments, const std::vector<std::string>& proxies) {
-    ChildProcess child(arguments, {}, false, proxies);
+ChildOutcome runCliWith(const std::vector<std::string>& settings, const std::vector<std::string>& arguments) {
+    ChildProcess child(arguments, {}, false, settings);
     return child.finish();
 }
 

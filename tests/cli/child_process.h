@@ -15,14 +15,15 @@ struct ChildOutcome {
 };
 
 // A program run as a child process, with its standard input fed from `input`, its output collected,
-// and its environment the test's without any proxy: the tests talk to their own servers on
-// 127.0.0.1, which a proxy would not reach. A test of proxies names its own in `proxies`
-// ("http_proxy=http://127.0.0.1:PORT").
+// and its environment the test's without any proxy and in the C.UTF-8 locale: the tests talk to
+// their own servers on 127.0.0.1, which a proxy would not reach, and read messages in English. A test
+// of proxies or of languages names its own in `settings` ("http_proxy=http://127.0.0.1:PORT",
+// "LANG=zh_CN.UTF-8").
 class ChildProcess {
 public:
     // `stderrOnTerminal`: standard error is a pseudo-terminal, as when a person runs the program.
     ChildProcess(const std::vector<std::string>& arguments, const std::string& input = {},
-                 bool stderrOnTerminal = false, const std::vector<std::string>& proxies = {});
+                 bool stderrOnTerminal = false, const std::vector<std::string>& settings = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -43,7 +44,7 @@ private:
 
 // Runs the command line program with `arguments` to its end.
 ChildOutcome runCli(const std::vector<std::string>& arguments, const std::string& input = {});
-// The same through the proxies of `proxies`.
-ChildOutcome runCliThroughProxy(const std::vector<std::string>& arguments, const std::vector<std::string>& proxies);
+// The same with the proxies or the locale of `settings`.
+ChildOutcome runCliWith(const std::vector<std::string>& settings, const std::vector<std::string>& arguments);
 
 } // namespace lumeno::test

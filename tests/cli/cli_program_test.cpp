@@ -128,9 +128,18 @@ TEST(CliProgram, AStartPageThatFailsEndsWithStatusOneAndSaysWhy) {
     }
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The two languages of the program's messages: English by default, Chinese under a Chinese locale.
+constexpr std::string_view kEnglish = "LC_ALL=C.UTF-8";
+constexpr std::string_view kChinese = "LANG=zh_CN.UTF-8";
+
 // Every kind of failure a local server can cause, as a program reads it in the JSON (its kind, the
-// status of an HTTP failure) and as a person reads it on standard error: in English.
-TEST(CliProgram, EachFailureCarriesItsKindAndAnEnglishMessage) {
+// status of an HTTP failure, a message in English whatever the locale) and as a person reads it on
+// standard error: in English, or in Chinese under a Chinese locale.
+TEST(CliProgram, EachFailureCarriesItsKindAndIsWordedInTheLocalesLanguage) {
     const RefusingPort closed;
     const std::string refused = "http://127.0.0.1:" + std::to_string(closed.port()) + "/";
     const TestServer site([&refused](httplib::Server& s) {
@@ -148,44 +157,88 @@ TEST(CliProgram, EachFailureCarriesItsKindAndAnEnglishMessage) {
             html(res, "late@slow.example");
         });
     });
-    const ChildOutcome run = runCli({"--format", "json", "--depth", "2", "--timeout", "1", site.url("/")});
-    EXPECT_EQ(run.exitStatus, 0);
     const struct {
         std::string page;
-        std::string member; // what follows the page in its record
+        std::string member;  // what follows the page in its JSON record
+        std::string english; // how its line on standard error starts after "PAGE: "
+        std::string chinese;
     } cases[] = {
-        {site.url("/missing.html"), R"("kind": "http-status", "status": 404, "message": "HTTP 404 Not Found"})"},
-        {site.url("/empty.html"), R"("kind": "empty", "message": "empty page"})"},
-        {site.url("/loop.html"), R"("kind": "redirect", "message": "Maximum (10) redirects followed"})"},
-        {site.url("/slow.html"), R"("kind": "timeout", "message": ")"},
+        {site.url("/missing.html"), R"("kind": "http-status", "status": 404, "message": "HTTP 404 Not Found"})",
+         "HTTP 404 Not Found\n", "HTTP 错误 404 Not Found\n"},
+        {site.url("/empty.html"), R"("kind": "empty", "message": "empty page"})", "empty page\n", "网页为空\n"},
+        {site.url("/loop.html"), R"("kind": "redirect", "message": "Maximum (10) redirects followed"})",
+         "Maximum (10) redirects followed\n", "重定向被拒绝：Maximum (10) redirects followed\n"},
+        {site.url("/slow.html"), R"("kind": "timeout", "message": ")", "Operation timed out",
+         "超时：Operation timed out"},
         // Its robots.txt could not be asked for, so the crawl keeps off that site.
         {refused,
-         R"("kind": "robots-unreadable", "message": "robots.txt unreadable (Failed to connect to 127.0.0.1 port )"},
-        {site.url("/private/x.html"), R"("kind": "robots", "message": "disallowed by robots.txt"})"},
+         R"("kind": "robots-unreadable", "message": "robots.txt unreadable (Failed to connect to 127.0.0.1 port )",
+         "skipped: robots.txt unreadable (Failed to connect",
+         "已跳过：无法读取 robots.txt（无法连接：Failed to connect"},
+        {site.url("/private/x.html"), R"("kind": "robots", "message": "disallowed by robots.txt"})",
+         "skipped: disallowed by robots.txt\n", "已跳过：robots.txt 不允许\n"},
     };
-    for (const auto& c : cases) {
-        EXPECT_NE(run.out.find(R"({"page": ")" + c.page + R"(", )" + c.member), std::string::npos) << c.page;
-    }
-    EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80;
-    })) << run.err;
+    for (const std::string_view language : {kEnglish, kChinese}) {
+        const std::string locale(language);
+        SCOPED_TRACE(locale);
+        const bool chinese = locale == kChinese;
+        const ChildOutcome run =
+            runCliWith({locale}, {"--format", "json", "--depth", "2", "--timeout", "1", site.url("/")});
+        EXPECT_EQ(run.exitStatus, 0);
+        for (const auto& c : cases) {
+            EXPECT_NE(run.out.find(R"({"page": ")" + c.page + R"(", )" + c.member), std::string::npos) << c.page;
+            const std::string line = "lumeno-mailscan-cli: " + c.page + ": " + (chinese ? c.chinese : c.english);
+            EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err;
+        }
+        EXPECT_EQ(isAscii(run.err), !chinese) << run.err;
+        EXPECT_TRUE(isAscii(run.out)) << run.out;
 
-    // The start page's own failures, kinds of their own too.
-    const ChildOutcome down = runCli({"--format", "json", refused});
-    EXPECT_EQ(down.exitStatus, 1);
-    EXPECT_NE(down.out.find(R"({"page": ")" + refused +
-                            R"(", "kind": "connect", "message": "Failed to connect to 127.0.0.1 port )"),
-              std::string::npos)
-        << down.out;
-    const ChildOutcome local = runCli({"--no-private", "--format", "json", site.url("/")});
-    EXPECT_EQ(local.exitStatus, 1);
-    EXPECT_NE(local.out.find(
-                  R"("kind": "private-address", "message": "refused to connect to the non-public address 127.0.0.1"})"),
-              std::string::npos)
-        << local.out;
-    const ChildOutcome empty = runCli({""});
-    EXPECT_EQ(empty.exitStatus, 1);
-    EXPECT_EQ(empty.err, "lumeno-mailscan-cli: : empty address\n");
+        // The start page's own failures, kinds of their own too.
+        const ChildOutcome down = runCliWith({locale}, {"--format", "json", refused});
+        EXPECT_EQ(down.exitStatus, 1);
+        EXPECT_NE(down.out.find(R"({"page": ")" + refused +
+                                R"(", "kind": "connect", "message": "Failed to connect to 127.0.0.1 port )"),
+                  std::string::npos)
+            << down.out;
+        EXPECT_TRUE(down.err.starts_with("lumeno-mailscan-cli: " + refused + ": " +
+                                         (chinese ? "无法连接：Failed to connect" : "Failed to connect")))
+            << down.err;
+        const ChildOutcome local = runCliWith({locale}, {"--no-private", "--format", "json", site.url("/")});
+        EXPECT_EQ(local.exitStatus, 1);
+        EXPECT_NE(
+            local.out.find(
+                R"("kind": "private-address", "message": "refused to connect to the non-public address 127.0.0.1"})"),
+            std::string::npos)
+            << local.out;
+        EXPECT_EQ(local.err, "lumeno-mailscan-cli: " + site.url("/") + ": " +
+                                 (chinese ? "拒绝连接非公网地址 127.0.0.1\n"
+                                          : "refused to connect to the non-public address 127.0.0.1\n"));
+        const ChildOutcome empty = runCliWith({locale}, {""});
+        EXPECT_EQ(empty.exitStatus, 1);
+        EXPECT_EQ(empty.err, chinese ? "lumeno-mailscan-cli: : 网址为空\n" : "lumeno-mailscan-cli: : empty address\n");
+    }
+}
+
+// JSON Lines names each failed or skipped page after the start address's addresses, with the same
+// kind, status and message as the JSON document.
+TEST(CliProgram, JsonLinesRecordsFailuresAndSkipsAfterTheAddresses) {
+    const TestServer site([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) {
+            html(res, "<a href='a.html'> <a href='missing.html'> <a href='private/x.html'> start@site.example");
+        });
+        s.Get("/robots.txt",
+              [](const auto&, auto& res) { res.set_content("User-agent: *\nDisallow: /private/\n", "text/plain"); });
+        s.Get("/a.html", [](const auto&, auto& res) { html(res, "ann@site.example"); });
+    });
+    const std::string start = site.url("/");
+    const ChildOutcome run = runCli({"--format", "jsonl", "--depth", "2", start});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, R"({"address": "ann@site.example", "page": ")" + site.url("/a.html") + R"(", "start": ")" +
+                           start + "\"}\n" + R"({"failure": ")" + site.url("/missing.html") +
+                           R"(", "kind": "http-status", "status": 404, "message": "HTTP 404 Not Found", "start": ")" +
+                           start + "\"}\n" + R"({"skipped": ")" + site.url("/private/x.html") +
+                           R"(", "kind": "robots", "message": "disallowed by robots.txt", "start": ")" + start +
+                           "\"}\n");
 }
 
 TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
@@ -224,13 +277,23 @@ TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
         EXPECT_NE(run.err, "");
     }
     EXPECT_NE(runCli({"--mode", "deep", "x"}).err.find("Usage: lumeno-mailscan-cli"), std::string::npos);
+    EXPECT_TRUE(
+        runCli({"--no-such-option", "x"}).err.starts_with("lumeno-mailscan-cli: unknown option --no-such-option\n"));
+    EXPECT_TRUE(runCli({"x", "--output"}).err.starts_with("lumeno-mailscan-cli: --output needs a value\n"));
+    EXPECT_TRUE(runCli({"-qZ", "x"}).err.starts_with("lumeno-mailscan-cli: unknown option -Z\n"));
+    EXPECT_TRUE(runCli({"--quiet=1", "x"}).err.starts_with("lumeno-mailscan-cli: --quiet takes no value\n"));
+    EXPECT_TRUE(runCliWith({std::string(kChinese)}, {"--jobs", "0", "x"})
+                    .err.starts_with("lumeno-mailscan-cli: --jobs 的取值为 1 到 256 的整数，而不是 \"0\"\n用法："));
 }
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput) {
     const ChildOutcome help = runCli({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: lumeno-mailscan-cli")) << help.out;
+    EXPECT_TRUE(isAscii(help.out)) << help.out;
     EXPECT_EQ(help.err, "");
+    const ChildOutcome chineseHelp = runCliWith({std::string(kChinese)}, {"--help"});
+    EXPECT_TRUE(chineseHelp.out.starts_with("用法：lumeno-mailscan-cli")) << chineseHelp.out;
     const ChildOutcome version = runCli({"--version"});
     EXPECT_EQ(version.exitStatus, 0);
     EXPECT_EQ(version.out, "lumeno-mailscan-cli " LUMENO_VERSION "\n");
@@ -266,11 +329,19 @@ TEST(CliProgram, ProgressGoesToATerminalsStandardErrorAndNeverToStandardOutput) 
     EXPECT_NE(shown.err.find("\r\033[K"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("HTTP 404 Not Found"), std::string::npos);
 
+    EXPECT_NE(shown.err.find(" start addresses, "), std::string::npos) << shown.err;
+
     ChildProcess quiet({"--quiet", site.url("/")}, {}, true);
     const ChildOutcome silenced = quiet.finish();
     EXPECT_EQ(silenced.out, shown.out);
     EXPECT_EQ(silenced.err.find('\033'), std::string::npos) << silenced.err;
     EXPECT_NE(silenced.err.find("HTTP 404 Not Found"), std::string::npos);
+
+    // The progress line in the locale's language too.
+    ChildProcess chinese({site.url("/")}, {}, true, {std::string(kChinese)});
+    const ChildOutcome chineseShown = chinese.finish();
+    EXPECT_NE(chineseShown.err.find("\r\033[K起始网址 "), std::string::npos) << chineseShown.err;
+    EXPECT_NE(chineseShown.err.find("HTTP 错误 404 Not Found"), std::string::npos) << chineseShown.err;
 }
 
 TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {

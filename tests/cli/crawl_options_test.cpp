@@ -239,7 +239,7 @@ TEST(CliProxy, TheProxyOfTheEnvironmentCarriesTheRequests) {
     site.set("/a.html", "proxied@site.example");
     ForwardProxy proxy;
     const ChildOutcome run =
-        runCliThroughProxy({site.url("/")}, {"http_proxy=http://127.0.0.1:" + std::to_string(proxy.port())});
+        runCliWith({"http_proxy=http://127.0.0.1:" + std::to_string(proxy.port())}, {site.url("/")});
     EXPECT_EQ(run.out, "proxied@site.example\n");
     EXPECT_EQ(proxy.requestLines(), (std::vector<std::string>{"GET " + site.url("/") + " HTTP/1.1",
                                                               "GET " + site.url("/a.html") + " HTTP/1.1"}));

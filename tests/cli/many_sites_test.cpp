@@ -78,10 +78,17 @@ TEST(ManySites, EveryNumberOfJobsWritesTheSameBytesInEveryFormat) {
                                               "{\"address\": \"later@all.example\", \"page\": \"" +
                                               sites[0]->url("/b.html?q=1&r=2") + "\", \"start\": \"" + first +
                                               "\"}\n"
+                                              "{\"failure\": \"" +
+                                              sites[0]->url("/gone.html") +
+                                              "\", \"kind\": \"http-status\", \"status\": 404, \"message\": \"HTTP 404 "
+                                              "Not Found\", \"start\": \"" +
+                                              first +
+                                              "\"}\n"
                                               "{\"address\": \"own1@site.example\", \"page\": \"" +
                                               sites[1]->url("/a.html") + "\", \"start\": \"" + second + "\"}\n";
             EXPECT_TRUE(one.out.starts_with(expectedStart)) << one.out;
-            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 8) << one.out;
+            // 8 addresses, each site's missing page and the refusing start page.
+            EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 8 + 6 + 1) << one.out;
         }
     }
 }

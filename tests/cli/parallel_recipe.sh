@@ -41,8 +41,8 @@ for i in $(seq 0 19); do echo "http://127.0.0.1:$port/s$i.html"; done >"$work/si
 parallel --will-cite --keep-order --pipe -N 5 -j 4 "$cli" --quiet --input - --format jsonl \
     <"$work/sites.txt" >"$work/shares.jsonl"
 
-addresses() { jq -r .address "$1" | sort -u; }
-first_pages() { jq -c -n '[inputs] | unique_by(.address)[]' "$1"; }
+addresses() { jq -r 'select(.address) | .address' "$1" | sort -u; }
+first_pages() { jq -c -n '[inputs | select(.address)] | unique_by(.address)[]' "$1"; }
 status=0
 if [[ $(addresses "$work/one.jsonl" | wc -l) -ne 40 ]]; then
     echo "one run found $(addresses "$work/one.jsonl" | wc -l) addresses, not 40" >&2

@@ -102,7 +102,11 @@ TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder
     EXPECT_EQ(written(OutputFormat::Jsonl, results),
               "{\"address\": \"a@x.example\", \"page\": \"http://x/1,2\", \"start\": \"http://x/\"}\n"
               "{\"address\": \"b@x.example\", \"page\": \"http://x/3\", \"start\": \"http://x/\"}\n"
-              "{\"address\": \"c@y.example\", \"page\": \"http://y/\", \"start\": \"y.example/\\\"q\\\"\"}\n");
+              "{\"failure\": \"http://x/4\", \"kind\": \"http-status\", \"status\": 404, \"message\": \"HTTP 404 "
+              "\\\"Not\\\" Found\", \"start\": \"http://x/\"}\n"
+              "{\"address\": \"c@y.example\", \"page\": \"http://y/\", \"start\": \"y.example/\\\"q\\\"\"}\n"
+              "{\"skipped\": \"http://y/private\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\", "
+              "\"start\": \"y.example/\\\"q\\\"\"}\n");
     EXPECT_EQ(written(OutputFormat::Json, results, true),
               "{\n"
               "  \"addresses\": [\n"

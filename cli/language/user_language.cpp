@@ -1,0 +1,89 @@
+#include "user_language.h"
+
+#include <clocale>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include <libintl.h>
+
+namespace lumeno {
+namespace {
+
+constexpr const char* kDomain = "lumeno-mailscan-cli";
+
+// Where the catalogs are: `locale/` beside the program in the build tree, `../share/locale` beside
+// its bin/ once installed, wherever the prefix. Found from the program's own file, so the working
+// directory does not matter; without /proc there is none, and the messages stay English.
+std::filesystem::path catalogDirectory() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path beside = program.parent_path() / "locale";
+    if (std::filesystem::is_directory(beside, error)) {
+        return beside;
+    }
+    return program.parent_path().parent_path() / "share" / "locale";
+}
+
+} // namespace
+
+void useUserLanguage() {
+    std::setlocale(LC_MESSAGES, "");
+    bindtextdomain(kDomain, catalogDirectory().c_str());
+    // The translations are written to a UTF-8 terminal or file whatever LC_CTYPE says.
+    bind_textdomain_codeset(kDomain, "UTF-8");
+    textdomain(kDomain);
+}
+
+const char* inWords(Words words, const char* message) {
+    return words == Words::English ? message : dgettext(kDomain, message);
+}
+
+const char* inWords(Words words, ContextualMessage message) {
+    if (words == Words::English) {
+        return message.message;
+    }
+    // gettext keeps a context and its message as one key, joined by EOT.
+    std::string key(message.context);
+    key += '\004';
+    key += message.message;
+    const char* found = dgettext(kDomain, key.c_str());
+    return found == key.c_str() ? message.message : found;
+}
+
+std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    const std::vector<std::string_view> all(values);
+    std::string text;
+    text.reserve(pattern.size());
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        const char c = pattern[at];
+        if (c != '%' || at + 1 == pattern.size()) {
+            text += c;
+            continue;
+        }
+        const char after = pattern[at + 1];
+        if (after == '%') {
+            text += '%';
+            ++at;
+        } else if (after == 's') {
+            if (next < all.size()) {
+                text += all[next];
+            }
+            ++next;
+            ++at;
+        } else if (after >= '1' && after <= '9' && at + 3 < pattern.size() && pattern[at + 2] == '$' &&
+                   pattern[at + 3] == 's') {
+            const auto index = static_cast<std::size_t>(after - '1');
+            if (index < all.size()) {
+                text += all[index];
+            }
+            at += 3;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+} // namespace lumeno
