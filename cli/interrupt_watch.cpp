@@ -42,8 +42,9 @@ InterruptWatch::InterruptWatch(std::function<void()> stop)
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    // SA_RESTART: the downloads' polls and the output's writes go on undisturbed.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // SA_RESTART: the downloads' polls and the output's writes go on undisturbed. The handler stays
+    // for every later signal, which the watcher drops.
+    action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kWatched.size(); ++i) {
         sigaction(kWatched[i], &action, &previous_[i]);
     }
@@ -53,9 +54,16 @@ InterruptWatch::~InterruptWatch() {
     for (std::size_t i = 0; i < kWatched.size(); ++i) {
         sigaction(kWatched[i], &previous_[i], nullptr);
     }
-    // The pipe holds at most one byte of each handler, which reset itself: there is room.
+    // The handlers are gone, so the pipe only empties from here; a pipe full of signals (thousands)
+    // holds a byte the watcher has yet to read, and it reads on to this one.
     const unsigned char byte = kQuit;
-    [[maybe_unused]] const ssize_t written = write(writeEnd_, &byte, 1);
+    ssize_t written = 0;
+    do {
+        written = write(writeEnd_, &byte, 1);
+        if (written != 1) {
+            std::this_thread::yield();
+        }
+    } while (written != 1);
     watcher_.join();
     handlerWriteEnd = -1;
     close(readEnd_);

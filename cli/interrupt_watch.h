@@ -12,10 +12,13 @@ namespace lumeno {
 // Ctrl+C (SIGINT), a job scheduler's SIGTERM and a closed terminal's SIGHUP stop the run as the
 // window's stop button stops a task, and the run then ends with what was found. A signal handler may
 // do almost nothing, so it only writes the signal's number to a pipe; a thread of this watch reads it
-// and calls `stop`, from which anything may be done. The handlers reset themselves: a second signal
-// ends the program at once, for a user who will not wait.
+// and calls `stop`, from which anything may be done. Later signals change nothing: the stop is under
+// way and ends in moments, and the output must be whole. They come in pairs often enough: coreutils'
+// `timeout` signals the program and then its process group, a terminal's Ctrl+C reaches every
+// program of the pipeline, and a user presses it twice. SIGKILL remains for one who will not wait.
 //
-// One watch at a time in a process.
+// Watched from construction to destruction: keep the watch until the output is written. One watch at
+// a time in a process.
 class InterruptWatch {
 public:
     explicit InterruptWatch(std::function<void()> stop);

@@ -129,15 +129,17 @@ int runCommand(const CliOptions& options) {
     bool startPageFailed = false;
     int signal = 0;
     {
+        // Watched until the output is written: a signal while the JSON document is written must not
+        // cut it short.
         const InterruptWatch interrupt([&runs] { runs.requestStop(); });
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
             writer.add(result);
         });
         signal = interrupt.signalNumber();
+        writer.finish(signal != 0);
+        progressLine.clear();
     }
-    writer.finish(signal != 0);
-    progressLine.clear();
 
     const int writeError = output.error() != 0 ? output.error() : outputFile.close();
     if (writeError != 0) {

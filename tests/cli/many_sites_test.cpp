@@ -153,31 +153,65 @@ TEST(ManySites, AKilledRunLeavesAPrefixOfTheWholeResultInWholeLines) {
     std::filesystem::remove(outputPath);
 }
 
-TEST(ManySites, SigtermAndSighupStopTheRunAndWriteWhatWasFound) {
+// A signal stops the run and what was found is written, whole, in every format, though the signal
+// comes twice (coreutils' timeout signals the program and then its group; a user presses Ctrl+C
+// again), at once or while the stop is under way.
+TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
     const struct {
         int signal;
         int exitStatus;
-    } cases[] = {{SIGTERM, 143}, {SIGHUP, 129}};
-    for (const auto& c : cases) {
-        std::atomic<bool> stallReached = false;
-        const TestServer site([&](httplib::Server& s) {
-            s.Get("/", [](const auto&, auto& res) { html(res, "<a href=a.html>a</a><a href=stall.html>s</a>"); });
-            s.Get("/a.html", [](const auto&, auto& res) { html(res, "found@a.example"); });
-            s.Get("/stall.html", [&](const auto&, auto& res) {
-                stallReached = true;
-                serveStalled(res, "<html>");
-            });
-        });
-        ChildProcess child({"-f", "json", site.url("/")});
-        while (!stallReached) {
-            std::this_thread::sleep_for(5ms);
+    } signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    const struct {
+        std::string format;
+        std::string whole; // the output, but for the JSON document's end
+    } formats[] = {
+        {"text", "found@a.example\n"},
+        {"csv", "address,page\r\nfound@a.example,PAGE\r\n"},
+        {"jsonl", "{\"address\": \"found@a.example\", \"page\": \"PAGE\", \"start\": \"START\"}\n"},
+        {"json", "{\n  \"addresses\": [\n    {\"address\": \"found@a.example\", \"page\": \"PAGE\"}\n  ],\n"},
+    };
+    const auto filled = [](const TestServer& site, std::string text) {
+        for (const auto& [name, value] : {std::pair{"PAGE", site.url("/a.html")}, std::pair{"START", site.url("/")}}) {
+            for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos;) {
+                text.replace(at, std::string_view(name).size(), value);
+            }
         }
-        std::this_thread::sleep_for(100ms); // the page before the stalled one has been scanned
-        child.sendSignal(c.signal);
-        const ChildOutcome run = child.finish();
-        EXPECT_EQ(run.exitStatus, c.exitStatus);
-        EXPECT_NE(run.out.find("{\"address\": \"found@a.example\""), std::string::npos) << run.out;
-        EXPECT_TRUE(run.out.ends_with("\"interrupted\": true\n}\n")) << run.out;
+        return text;
+    };
+    int round = 0;
+    for (const auto& s : signals) {
+        for (const auto& f : formats) {
+            // Every other round the second signal comes a moment later, while the stop is under way.
+            const auto pause = round++ % 2 == 0 ? 0ms : 20ms;
+            SCOPED_TRACE(f.format + ", signal " + std::to_string(s.signal) + " twice, " +
+                         std::to_string(pause.count()) + " ms apart");
+            std::atomic<bool> stallReached = false;
+            const TestServer site([&](httplib::Server& server) {
+                server.Get("/",
+                           [](const auto&, auto& res) { html(res, "<a href=a.html>a</a><a href=stall.html>s</a>"); });
+                server.Get("/a.html", [](const auto&, auto& res) { html(res, "found@a.example"); });
+                server.Get("/stall.html", [&](const auto&, auto& res) {
+                    stallReached = true;
+                    serveStalled(res, "<html>");
+                });
+            });
+            ChildProcess child({"-f", f.format, site.url("/")});
+            while (!stallReached) {
+                std::this_thread::sleep_for(5ms);
+            }
+            std::this_thread::sleep_for(100ms); // the page before the stalled one has been scanned
+            child.sendSignal(s.signal);
+            std::this_thread::sleep_for(pause);
+            child.sendSignal(s.signal);
+            const ChildOutcome run = child.finish();
+            EXPECT_EQ(run.exitStatus, s.exitStatus);
+            EXPECT_TRUE(run.out.starts_with(filled(site, f.whole))) << run.out;
+            if (f.format == "json") {
+                EXPECT_TRUE(run.out.ends_with("\"interrupted\": true\n}\n")) << run.out;
+            } else {
+                EXPECT_EQ(run.out, filled(site, f.whole));
+            }
+        }
     }
 }
 
