@@ -5,9 +5,14 @@
 #include "run_command.h"
 #include "user_language.h"
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // A write to a closed pipe or socket fails with EPIPE instead of ending the program: the output's
+    // reader may leave early (see runCommand), and libcurl, told not to touch signals, leaves a
+    // peer's closed TLS connection to us.
+    std::signal(SIGPIPE, SIG_IGN);
     lumeno::useUserLanguage();
     using Action = lumeno::ParsedCommandLine::Action;
     const lumeno::ParsedCommandLine parsed = lumeno::parseCommandLine(argc, argv);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -135,6 +136,11 @@ int runCommand(const CliOptions& options) {
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
             writer.add(result);
+            // A full disk or a closed pipe will not take the rest either: stop at once rather than
+            // download what cannot be written.
+            if (output.error() != 0) {
+                runs.requestStop();
+            }
         });
         signal = interrupt.signalNumber();
         writer.finish(signal != 0);
@@ -142,6 +148,11 @@ int runCommand(const CliOptions& options) {
     }
 
     const int writeError = output.error() != 0 ? output.error() : outputFile.close();
+    // Standard output closed by its reader (`| head`): it has what it wanted; end quietly, with the
+    // status of a program that SIGPIPE ended, as other tools end there.
+    if (writeError == EPIPE && options.outputPath.empty()) {
+        return kExitSignalBase + SIGPIPE;
+    }
     if (writeError != 0) {
         const std::string where =
             options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;

@@ -130,11 +130,21 @@ void ChildProcess::sendSignal(int number) const {
     kill(pid_, number);
 }
 
+std::string ChildProcess::readLineThenCloseOutput() {
+    std::string read;
+    while (read.find('\n') == std::string::npos && readSome(outFd_, read)) {
+    }
+    close(outFd_);
+    outFd_ = -1;
+    return read;
+}
+
 ChildOutcome ChildProcess::finish() {
     ChildOutcome outcome;
+    // A negative descriptor is one poll() passes over: an output closed already.
     pollfd fds[] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
     std::string* into[] = {&outcome.out, &outcome.err};
-    int open = 2;
+    int open = outFd_ >= 0 ? 2 : 1;
     while (open > 0) {
         if (poll(fds, 2, -1) == -1) {
             continue; // EINTR

@@ -30,6 +30,9 @@ public:
     ChildProcess(ChildProcess&&) = delete;
     ChildProcess& operator=(ChildProcess&&) = delete;
 
+    // Reads standard output up to its first line's end (what is read is returned, at least that line
+    // unless the output ended first) and closes it, as `| head -n 1` does.
+    std::string readLineThenCloseOutput();
     void interrupt() const; // Ctrl+C
     void sendSignal(int number) const;
     // Reads the output to its end and waits for the child.

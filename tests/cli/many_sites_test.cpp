@@ -215,6 +215,40 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
     }
 }
 
+// A write that fails ends the run at once rather than after every download: a full disk with a
+// message and status 2, standard output closed by its reader (`| head`) quietly, with the status of
+// a program that SIGPIPE ended.
+TEST(ManySites, AWriteThatFailsEndsTheRunAtOnce) {
+    std::atomic<int> requests = 0;
+    const TestServer site([&](httplib::Server& s) {
+        s.Get(R"(/(\d+))", [&](const httplib::Request& request, auto& res) {
+            ++requests;
+            std::this_thread::sleep_for(20ms);
+            html(res, "site" + request.matches[1].str() + "@pages.example");
+        });
+    });
+    std::string list;
+    for (int number = 0; number < 40; ++number) {
+        list += site.url("/" + std::to_string(number)) + "\n";
+    }
+    const std::vector<std::string> arguments = {"-m", "current", "--jobs", "1", "--input", "-"};
+
+    std::vector<std::string> toFullDisk = arguments;
+    toFullDisk.insert(toFullDisk.end(), {"--output", "/dev/full"});
+    const ChildOutcome full = runCli(toFullDisk, list);
+    EXPECT_EQ(full.exitStatus, 2);
+    EXPECT_EQ(full.err, "lumeno-mailscan-cli: cannot write /dev/full: No space left on device\n");
+    EXPECT_LT(requests.load(), 5);
+
+    requests = 0;
+    ChildProcess piped(arguments, list);
+    EXPECT_TRUE(piped.readLineThenCloseOutput().starts_with("site0@pages.example\n"));
+    const ChildOutcome closed = piped.finish();
+    EXPECT_EQ(closed.exitStatus, 128 + SIGPIPE);
+    EXPECT_EQ(closed.err, "");
+    EXPECT_LT(requests.load(), 5);
+}
+
 TEST(ManySites, AnInputLineThatIsNoAddressIsReportedAndTheRunGoesOn) {
     const TestServer site([](httplib::Server& s) {
         s.Get("/", [](const auto&, auto& res) { html(res, "first@site.example"); });
