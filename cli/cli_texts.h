@@ -71,12 +71,16 @@ inline constexpr const char* kNoAddress = english("no start address given");
 inline constexpr const char* kUnknownOption = english("unknown option %s");
 inline constexpr const char* kMissingValue = english("%s needs a value");
 inline constexpr const char* kValueNotTaken = english("%s takes no value");
+inline constexpr const char* kEmptyOutput = english("--output takes a file name (leave it out for standard output)");
+// After a usage error, instead of the whole help.
+inline constexpr const char* kSeeHelp = english("Try 'lumeno-mailscan-cli --help' for more information.");
 inline constexpr const char* kBadMode = english("--mode takes sub or current, not %s");
 inline constexpr const char* kBadFormat = english("--format takes text, csv, jsonl or json, not %s");
 inline constexpr const char* kBadJobs = english("--jobs takes a whole number from 1 to 256, not \"%s\"");
 inline constexpr const char* kBadDepth = english("--depth takes a whole number from 0, not \"%s\"");
 inline constexpr const char* kBadMaxPages = english("--max-pages takes a whole number from 0, not \"%s\"");
-inline constexpr const char* kBadRate = english("--rate takes a number of requests a second above 0, not \"%s\"");
+inline constexpr const char* kBadRate =
+    english("--rate takes a number of requests a second from 0.0000116 (one a day) to 1000000, not \"%s\"");
 inline constexpr const char* kBadTimeout =
     english("--timeout takes a number of seconds above 0 and up to a day, not \"%s\"");
 inline constexpr const char* kBadUserAgent = english("--user-agent takes one line");

@@ -155,7 +155,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             break;
         case kRate: {
             const auto rate = positiveNumber(value);
-            if (!rate) {
+            // A request a day at the slowest (a smaller rate would overflow the pause between
+            // requests, and means none at all); a million a second at the fastest.
+            if (!rate || *rate < 1.0 / (24 * 60 * 60) || *rate > 1e6) {
                 return badValue(cli_texts::kBadRate, value);
             }
             options.rate = *rate;
@@ -206,6 +208,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             }
             break;
         case 'o':
+            if (value.empty()) {
+                return usageError(translated(cli_texts::kEmptyOutput));
+            }
             options.outputPath = value;
             break;
         case 'i':

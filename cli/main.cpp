@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         return 0;
     case Action::UsageError:
         std::fprintf(stderr, "%s: %s\n", lumeno::cli_texts::kProgramName, parsed.error.c_str());
-        std::fputs(lumeno::translated(lumeno::cli_texts::kUsage), stderr);
+        std::fprintf(stderr, "%s\n", lumeno::translated(lumeno::cli_texts::kSeeHelp));
         return lumeno::kExitUsage;
     case Action::Run:
         break;

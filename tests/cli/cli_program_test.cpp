@@ -241,49 +241,62 @@ TEST(CliProgram, JsonLinesRecordsFailuresAndSkipsAfterTheAddresses) {
                            "\"}\n");
 }
 
-TEST(CliProgram, AUsageErrorEndsWithStatusTwoAndTheUsageOnStandardErrorAlone) {
-    const std::vector<std::string> cases[] = {
-        {},
-        {"--mode", "deep", "http://127.0.0.1:9/"},
-        {"--format", "xml", "http://127.0.0.1:9/"},
-        {"--marker", "@@", "http://127.0.0.1:9/"},
-        {"--marker", "", "http://127.0.0.1:9/"},
-        {"--jobs", "0", "http://127.0.0.1:9/"},
-        {"--jobs", "257", "http://127.0.0.1:9/"},
-        {"--jobs", "4x", "http://127.0.0.1:9/"},
-        {"--jobs", "", "http://127.0.0.1:9/"},
-        {"--no-such-option", "http://127.0.0.1:9/"},
-        {"--output"},
-        {"--input", "/no/such/list", "http://127.0.0.1:9/"},
-        {"--depth", "-1", "http://127.0.0.1:9/"},
-        {"--depth", "two", "http://127.0.0.1:9/"},
-        {"--mode", "current", "--depth", "2", "http://127.0.0.1:9/"},
-        {"--max-pages", "-3", "http://127.0.0.1:9/"},
-        {"--rate", "0", "http://127.0.0.1:9/"},
-        {"--rate", "fast", "http://127.0.0.1:9/"},
-        {"--timeout", "0", "http://127.0.0.1:9/"},
-        {"--timeout", "1e9", "http://127.0.0.1:9/"},
-        {"--header", "NoColon", "http://127.0.0.1:9/"},
-        {"--header", ": no name", "http://127.0.0.1:9/"},
-        {"--header", "Bad Name: v", "http://127.0.0.1:9/"},
-        {"-H", "X-Split: a\r\nX-Injected: b", "http://127.0.0.1:9/"},
-        {"--output", "/no/such/directory/out.txt", "http://127.0.0.1:9/"},
+// A usage error names what was wrong, in one line after the program's name, and points to --help
+// instead of scrolling the mistake away under the whole usage.
+TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
+    const std::string site = "http://127.0.0.1:9/";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error; // after "lumeno-mailscan-cli: "
+    } cases[] = {
+        {{}, "no start address given"},
+        {{"--mode", "deep", site}, "--mode takes sub or current, not deep"},
+        {{"--format", "xml", site}, "--format takes text, csv, jsonl or json, not xml"},
+        {{"--marker", "@@", site}, R"(--marker takes exactly one character, not "@@")"},
+        {{"--marker", "", site}, R"(--marker takes exactly one character, not "")"},
+        {{"--jobs", "0", site}, R"(--jobs takes a whole number from 1 to 256, not "0")"},
+        {{"--jobs", "257", site}, R"(--jobs takes a whole number from 1 to 256, not "257")"},
+        {{"--jobs", "4x", site}, R"(--jobs takes a whole number from 1 to 256, not "4x")"},
+        {{"--jobs", "", site}, R"(--jobs takes a whole number from 1 to 256, not "")"},
+        {{"--no-such-option", site}, "unknown option --no-such-option"},
+        {{"-qZ", site}, "unknown option -Z"},
+        {{"--quiet=1", site}, "--quiet takes no value"},
+        {{site, "--output"}, "--output needs a value"},
+        {{"--output", "", site}, "--output takes a file name (leave it out for standard output)"},
+        {{"--input", "/no/such/list", site}, "cannot read /no/such/list: No such file or directory"},
+        {{"--depth", "-1", site}, R"(--depth takes a whole number from 0, not "-1")"},
+        {{"--depth", "two", site}, R"(--depth takes a whole number from 0, not "two")"},
+        {{"--mode", "current", "--depth", "2", site},
+         "--mode current is --depth 0 and --mode sub a depth from 1: they disagree"},
+        {{"--max-pages", "-3", site}, R"(--max-pages takes a whole number from 0, not "-3")"},
+        {{"--rate", "0", site},
+         R"(--rate takes a number of requests a second from 0.0000116 (one a day) to 1000000, not "0")"},
+        {{"--rate", "fast", site},
+         R"(--rate takes a number of requests a second from 0.0000116 (one a day) to 1000000, not "fast")"},
+        {{"--rate", "1e-300", site},
+         R"(--rate takes a number of requests a second from 0.0000116 (one a day) to 1000000, not "1e-300")"},
+        {{"--timeout", "0", site}, R"(--timeout takes a number of seconds above 0 and up to a day, not "0")"},
+        {{"--timeout", "1e9", site}, R"(--timeout takes a number of seconds above 0 and up to a day, not "1e9")"},
+        {{"--header", "NoColon", site}, R"(--header takes "Name: value" on one line, not "NoColon")"},
+        {{"--header", ": no name", site}, R"(--header takes "Name: value" on one line, not ": no name")"},
+        {{"--header", "Bad Name: v", site}, R"(--header takes "Name: value" on one line, not "Bad Name: v")"},
+        {{"-H", "X-Split: a\r\nX-Injected: b", site},
+         "--header takes \"Name: value\" on one line, not \"X-Split: a\r\nX-Injected: b\""},
+        {{"--output", "/no/such/directory/out.txt", site},
+         "cannot write /no/such/directory/out.txt: No such file or directory"},
     };
-    for (const auto& arguments : cases) {
-        SCOPED_TRACE(arguments.empty() ? "no arguments" : arguments.front() + " " + arguments[1 % arguments.size()]);
-        const ChildOutcome run = runCli(arguments);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const ChildOutcome run = runCli(c.arguments);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err, "");
+        const bool fromTheCommandLine = !c.error.starts_with("cannot ");
+        EXPECT_EQ(run.err, "lumeno-mailscan-cli: " + c.error + "\n" +
+                               (fromTheCommandLine ? "Try 'lumeno-mailscan-cli --help' for more information.\n" : ""));
     }
-    EXPECT_NE(runCli({"--mode", "deep", "x"}).err.find("Usage: lumeno-mailscan-cli"), std::string::npos);
-    EXPECT_TRUE(
-        runCli({"--no-such-option", "x"}).err.starts_with("lumeno-mailscan-cli: unknown option --no-such-option\n"));
-    EXPECT_TRUE(runCli({"x", "--output"}).err.starts_with("lumeno-mailscan-cli: --output needs a value\n"));
-    EXPECT_TRUE(runCli({"-qZ", "x"}).err.starts_with("lumeno-mailscan-cli: unknown option -Z\n"));
-    EXPECT_TRUE(runCli({"--quiet=1", "x"}).err.starts_with("lumeno-mailscan-cli: --quiet takes no value\n"));
-    EXPECT_TRUE(runCliWith({std::string(kChinese)}, {"--jobs", "0", "x"})
-                    .err.starts_with("lumeno-mailscan-cli: --jobs 的取值为 1 到 256 的整数，而不是 \"0\"\n用法："));
+    EXPECT_EQ(runCliWith({std::string(kChinese)}, {"--jobs", "0", "x"}).err,
+              "lumeno-mailscan-cli: --jobs 的取值为 1 到 256 的整数，而不是 \"0\"\n"
+              "请运行“lumeno-mailscan-cli --help”了解更多信息。\n");
 }
 
 TEST(CliProgram, HelpAndVersionGoToStandardOutput) {
