@@ -91,5 +91,7 @@ inline constexpr const char* kBadMarker = english("--marker takes exactly one ch
 inline constexpr const char* kCannotRead = english("cannot read %s");
 inline constexpr const char* kCannotWrite = english("cannot write %s");
 inline constexpr const char* kStandardOutput = english("standard output");
+// Why the output file is refused when it is the input file.
+inline constexpr const char* kOutputIsInput = english("it is the --input file, which writing would empty");
 
 } // namespace lumeno::cli_texts

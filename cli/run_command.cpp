@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lumeno {
@@ -94,9 +95,27 @@ CrawlLimits crawlLimitsOf(const CliOptions& options) {
     return limits;
 }
 
+// Whether the output file is the one the start addresses are read from, however either is named
+// ("-" being standard input): opening it for writing would empty the list before it is read.
+bool outputIsTheInput(const CliOptions& options) {
+    if (options.inputPath.empty() || options.outputPath.empty()) {
+        return false;
+    }
+    struct stat input {};
+    struct stat output {};
+    const int read = options.inputPath == "-" ? fstat(STDIN_FILENO, &input) : stat(options.inputPath.c_str(), &input);
+    return read == 0 && stat(options.outputPath.c_str(), &output) == 0 && input.st_dev == output.st_dev &&
+           input.st_ino == output.st_ino;
+}
+
 } // namespace
 
 int runCommand(const CliOptions& options) {
+    if (outputIsTheInput(options)) {
+        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
+                   translated(cli_texts::kOutputIsInput));
+        return kExitUsage;
+    }
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     RunProgress progress(progressLine);
     std::optional<StartAddressSource> source;
@@ -133,9 +152,15 @@ int runCommand(const CliOptions& options) {
         // Watched until the output is written: a signal while the JSON document is written must not
         // cut it short.
         const InterruptWatch interrupt([&runs] { runs.requestStop(); });
+        // Results to the terminal that shows the progress never share its line.
+        const bool besideProgress = options.outputPath.empty() && progressLine.enabled() && isatty(STDOUT_FILENO) == 1;
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
-            writer.add(result);
+            if (besideProgress) {
+                progressLine.writeBeside([&] { writer.add(result); });
+            } else {
+                writer.add(result);
+            }
             // A full disk or a closed pipe will not take the rest either: stop at once rather than
             // download what cannot be written.
             if (output.error() != 0) {
@@ -143,8 +168,9 @@ int runCommand(const CliOptions& options) {
             }
         });
         signal = interrupt.signalNumber();
-        writer.finish(signal != 0);
+        // The tasks have ended, and their progress with them: the document starts a line of its own.
         progressLine.clear();
+        writer.finish(signal != 0);
     }
 
     const int writeError = output.error() != 0 ? output.error() : outputFile.close();

@@ -1,4 +1,5 @@
 #include "report_formats.h"
+#include "utf8.h"
 
 namespace lumeno {
 namespace {
@@ -46,8 +47,24 @@ void appendFailureDetails(std::string& out, const PageFailure& failure) {
 void appendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            // JSON is UTF-8: a byte of no character is percent-encoded, as an address's raw byte
+            // is written in a URL; a character goes through whole.
+            const utf8::Character character = utf8::decodeAt(text, at);
+            if (character.wellFormed) {
+                out.append(text.substr(at, character.length));
+                at += character.length - 1;
+            } else {
+                static constexpr char kUpperHex[] = "0123456789ABCDEF";
+                out += '%';
+                out += kUpperHex[byte >> 4];
+                out += kUpperHex[byte & 0xF];
+            }
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";

@@ -40,8 +40,9 @@ std::string jsonReport(const RunReport& report);
 // A failure's "kind", "status" (an HTTP error status only) and "message" members, comma-separated.
 void appendFailureDetails(std::string& out, const PageFailure& failure);
 
-// `text` as a JSON string, quotes included. Quotes, backslashes and control characters are escaped;
-// every other byte, UTF-8 included, goes through as it is.
+// `text` as a JSON string, quotes included, valid UTF-8 whatever `text` holds. Quotes, backslashes
+// and control characters are escaped; a byte that is part of no UTF-8 character is percent-encoded
+// ("%FF", as a URL writes a raw byte); every other byte, UTF-8 included, goes through as it is.
 void appendJsonString(std::string& out, std::string_view text);
 
 } // namespace lumeno

@@ -21,6 +21,14 @@ public:
     void printLine(std::string_view line);
     // Leaves the terminal as it found it: an empty line where the progress stood.
     void clear();
+    // Runs `write`, which writes whole lines to the same terminal through another stream (results on
+    // standard output), with the progress cleared first: what it writes starts a line of its own,
+    // and the progress is drawn again below it at its next update.
+    template <typename Write> void writeBeside(Write write) {
+        const std::lock_guard<std::mutex> held(mutex_);
+        clearHeld();
+        write();
+    }
 
 private:
     void clearHeld();

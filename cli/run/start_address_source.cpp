@@ -2,8 +2,10 @@
 
 #include "address_completion.h"
 #include "ascii.h"
+#include "printable.h"
 #include "run_texts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -20,6 +22,38 @@ bool isSkipped(std::string_view line) {
     return line.empty() || line.front() == '#';
 }
 
+// A list saved by a Windows editor starts with UTF-8's byte-order mark, which is no part of its
+// first address.
+std::string_view withoutByteOrderMark(std::string_view firstLine) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (firstLine.starts_with(kByteOrderMark)) {
+        firstLine.remove_prefix(kByteOrderMark.size());
+    }
+    return firstLine;
+}
+
+// The scheme an address is written with, when it names one: "ftp" of "ftp://host/", "mailto" of
+// "mailto:x@y.example", "file" of "file:///etc/passwd". Not "host" of "host:8080/": a colon after a
+// host is followed by a port.
+std::optional<std::string_view> namedScheme(std::string_view address) {
+    const std::size_t colon = address.find(':');
+    if (colon == 0 || colon == std::string_view::npos || !ascii::isAlpha(address.front())) {
+        return std::nullopt;
+    }
+    const std::string_view scheme = address.substr(0, colon);
+    const bool schemeCharacters = std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return ascii::isAlphanumeric(c) || c == '+' || c == '-' || c == '.';
+    });
+    const std::string_view rest = address.substr(colon + 1);
+    const std::size_t portEnd = std::min(rest.find_first_of("/?#"), rest.size());
+    const bool port = portEnd > 0 && std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(portEnd),
+                                                 [](char c) { return ascii::isDigit(c); });
+    if (!schemeCharacters || (port && !rest.starts_with("//"))) {
+        return std::nullopt;
+    }
+    return scheme;
+}
+
 // The lines of a regular file that will be start addresses, counted once before the run for its
 // progress line; a pipe is not counted (it would have to be read twice).
 std::optional<std::size_t> countedLines(int fd) {
@@ -33,8 +67,9 @@ std::optional<std::size_t> countedLines(int fd) {
     }
     LineReader reader(copy);
     std::size_t count = 0;
-    while (const auto line = reader.next()) {
-        count += isSkipped(ascii::trimmedSpaces(*line)) ? 0 : 1;
+    for (bool first = true; const auto line = reader.next(); first = false) {
+        const std::string_view text = first ? withoutByteOrderMark(*line) : *line;
+        count += isSkipped(ascii::trimmedSpaces(text)) ? 0 : 1;
     }
     close(copy);
     return count;
@@ -51,6 +86,11 @@ bool isWebAddress(std::string_view text) {
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) {
             return false;
         }
+    }
+    // Another scheme would be taken for a host name ("http://file:///etc/passwd") and looked up.
+    if (const auto scheme = namedScheme(text);
+        scheme && !ascii::equalsIgnoringCase(*scheme, "http") && !ascii::equalsIgnoringCase(*scheme, "https")) {
+        return false;
     }
     const std::string completed = withTrailingSlash(withSchemePrefix(text));
     const std::unique_ptr<CURLU, UrlCleanup> url(curl_url());
@@ -88,26 +128,38 @@ StartAddressSource::~StartAddressSource() {
 }
 
 std::optional<std::string> StartAddressSource::next() {
-    if (nextArgument_ < arguments_.size()) {
-        return std::move(arguments_[nextArgument_++]);
+    while (nextArgument_ < arguments_.size()) {
+        const std::string& argument = arguments_[nextArgument_++];
+        const std::string_view address = ascii::trimmedSpaces(argument);
+        // An empty one goes to its task, whose failure says so.
+        if (address.empty() || isWebAddress(address)) {
+            return std::string(address);
+        }
+        reportNotAnAddress(std::string(run_texts::kProgramName) + ": ", address);
     }
     if (!reader_) {
         return std::nullopt;
     }
     while (const auto line = reader_->next()) {
         ++lineNumber_;
-        const std::string_view address = ascii::trimmedSpaces(*line);
+        const std::string_view address =
+            ascii::trimmedSpaces(lineNumber_ == 1 ? withoutByteOrderMark(*line) : std::string_view(*line));
         if (isSkipped(address)) {
             continue;
         }
         if (isWebAddress(address)) {
             return std::string(address);
         }
-        skippedLines_ = true;
-        reportSkipped_(std::string(run_texts::kProgramName) + ": " + inputName_ + ":" + std::to_string(lineNumber_) +
-                       ": " + filled(translated(run_texts::kNotAnAddress), {address.substr(0, 200)}));
+        reportNotAnAddress(std::string(run_texts::kProgramName) + ": " + inputName_ + ":" +
+                               std::to_string(lineNumber_) + ": ",
+                           address);
     }
     return std::nullopt;
+}
+
+void StartAddressSource::reportNotAnAddress(std::string where, std::string_view address) {
+    skippedLines_ = true;
+    reportSkipped_(where + filled(translated(run_texts::kNotAnAddress), {printable(address)}));
 }
 
 void StartAddressSource::stop() noexcept {

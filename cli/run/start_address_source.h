@@ -17,9 +17,10 @@ namespace lumeno {
 // of a million lines or an endless pipe is never held whole.
 //
 // Of the input, blank lines and lines starting with "#" are skipped, spaces around an address are
-// dropped (and a CR before a line's end, for lists written on Windows). A line that is no web
-// address is reported through `reportSkipped` as "<file>:<line>: not a web address: <line>" and
-// skipped.
+// dropped (and a CR before a line's end and a byte-order mark at the top, for lists written on
+// Windows). A line that is no web address (an address of another scheme than http and https among
+// them) is reported through `reportSkipped` as "<file>:<line>: not a web address: <line>" and
+// skipped; an argument likewise, trimmed as lines are, but for an empty one, left to its task.
 class StartAddressSource {
 public:
     using Report = std::function<void(std::string_view line)>;
@@ -46,6 +47,8 @@ public:
     int readError() const;
 
 private:
+    void reportNotAnAddress(std::string where, std::string_view address);
+
     std::vector<std::string> arguments_;
     std::size_t nextArgument_ = 0;
     std::string inputName_;

@@ -1,6 +1,7 @@
 #include "task_report.h"
 
 #include "failure_words.h"
+#include "printable.h"
 #include "run_texts.h"
 
 namespace lumeno {
@@ -85,9 +86,10 @@ void TaskReport::keepFailure(PageFailure failure, std::string_view userMessage) 
 std::string TaskReport::lineOf(std::string_view page, std::string_view text) {
     std::string line(run_texts::kProgramName);
     line += ": ";
-    line += page;
+    line += printable(page);
     line += ": ";
-    line += text;
+    // A server's words may be in it (an HTTP status's reason phrase); kept whole but for its bytes.
+    line += printable(text, text.size());
     return line;
 }
 

@@ -79,14 +79,14 @@ bool readSome(int fd, std::string& into) {
 
 } // namespace
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input, bool stderrOnTerminal,
+ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input, Terminal terminal,
                            const std::vector<std::string>& settings) {
     int in[2];
     int out[2];
     int err[2];
     check(pipe2(in, O_CLOEXEC), "pipe2");
     check(pipe2(out, O_CLOEXEC), "pipe2");
-    if (stderrOnTerminal) {
+    if (terminal != Terminal::None) {
         check(openpty(&err[0], &err[1], nullptr, nullptr, nullptr), "openpty");
         fcntl(err[0], F_SETFD, FD_CLOEXEC);
         fcntl(err[1], F_SETFD, FD_CLOEXEC);
@@ -96,7 +96,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, terminal == Terminal::BothOutputs ? err[1] : out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
 
     std::vector<std::string> argv = {LUMENO_CLI};
@@ -170,7 +170,7 @@ ChildOutcome runCli(const std::vector<std::string>& arguments, const std::string
 }
 
 ChildOutcome runCliWith(const std::vector<std::string>& settings, const std::vector<std::string>& arguments) {
-    ChildProcess child(arguments, {}, false, settings);
+    ChildProcess child(arguments, {}, ChildProcess::Terminal::None, settings);
     return child.finish();
 }
 

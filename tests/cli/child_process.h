@@ -21,9 +21,11 @@ struct ChildOutcome {
 // "LANG=zh_CN.UTF-8").
 class ChildProcess {
 public:
-    // `stderrOnTerminal`: standard error is a pseudo-terminal, as when a person runs the program.
+    // Which outputs go to a pseudo-terminal, as when a person runs the program; with both, the
+    // outcome's `err` holds all the terminal shows.
+    enum class Terminal { None, StandardError, BothOutputs };
     ChildProcess(const std::vector<std::string>& arguments, const std::string& input = {},
-                 bool stderrOnTerminal = false, const std::vector<std::string>& settings = {});
+                 Terminal terminal = Terminal::None, const std::vector<std::string>& settings = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

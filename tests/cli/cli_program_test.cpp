@@ -336,7 +336,7 @@ TEST(CliProgram, AListOfSitesIsScannedInOrderWithEachAddressOnce) {
 
 TEST(CliProgram, ProgressGoesToATerminalsStandardErrorAndNeverToStandardOutput) {
     const SmallSite site;
-    ChildProcess onTerminal({site.url("/")}, {}, true);
+    ChildProcess onTerminal({site.url("/")}, {}, ChildProcess::Terminal::StandardError);
     const ChildOutcome shown = onTerminal.finish();
     EXPECT_EQ(shown.out, "ann@one.example\nboth@sites.example\nbob@two.example\n");
     EXPECT_NE(shown.err.find("\r\033[K"), std::string::npos) << shown.err;
@@ -344,17 +344,31 @@ TEST(CliProgram, ProgressGoesToATerminalsStandardErrorAndNeverToStandardOutput) 
 
     EXPECT_NE(shown.err.find(" start addresses, "), std::string::npos) << shown.err;
 
-    ChildProcess quiet({"--quiet", site.url("/")}, {}, true);
+    ChildProcess quiet({"--quiet", site.url("/")}, {}, ChildProcess::Terminal::StandardError);
     const ChildOutcome silenced = quiet.finish();
     EXPECT_EQ(silenced.out, shown.out);
     EXPECT_EQ(silenced.err.find('\033'), std::string::npos) << silenced.err;
     EXPECT_NE(silenced.err.find("HTTP 404 Not Found"), std::string::npos);
 
     // The progress line in the locale's language too.
-    ChildProcess chinese({site.url("/")}, {}, true, {std::string(kChinese)});
+    ChildProcess chinese({site.url("/")}, {}, ChildProcess::Terminal::StandardError, {std::string(kChinese)});
     const ChildOutcome chineseShown = chinese.finish();
     EXPECT_NE(chineseShown.err.find("\r\033[K起始网址 "), std::string::npos) << chineseShown.err;
     EXPECT_NE(chineseShown.err.find("HTTP 错误 404 Not Found"), std::string::npos) << chineseShown.err;
+
+    // Results and progress on one terminal: the results start a line, never after the progress.
+    const struct {
+        std::string format;
+        std::string firstResult;
+    } formats[] = {{"text", "ann@one.example"}, {"json", "{"}};
+    for (const auto& f : formats) {
+        ChildProcess both({"-f", f.format, site.url("/")}, {}, ChildProcess::Terminal::BothOutputs);
+        const std::string screen = both.finish().err;
+        const std::size_t at = screen.find(f.firstResult);
+        ASSERT_NE(at, std::string::npos) << screen;
+        const std::string_view before = std::string_view(screen).substr(0, at);
+        EXPECT_TRUE(before.ends_with('\n') || before.ends_with("\r\033[K")) << f.format << ": " << screen;
+    }
 }
 
 TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {

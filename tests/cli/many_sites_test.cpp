@@ -249,19 +249,53 @@ TEST(ManySites, AWriteThatFailsEndsTheRunAtOnce) {
     EXPECT_LT(requests.load(), 5);
 }
 
+// Input as people save it: a byte-order mark at the top, blanks around an address (of an argument
+// too), Windows line ends; what is no web address (another scheme among them, which must not become
+// a host name) is reported, its control bytes escaped and a long one shortened, and the run goes on.
 TEST(ManySites, AnInputLineThatIsNoAddressIsReportedAndTheRunGoesOn) {
     const TestServer site([](httplib::Server& s) {
         s.Get("/", [](const auto&, auto& res) { html(res, "first@site.example"); });
         s.Get("/2", [](const auto&, auto& res) { html(res, "second@site.example"); });
+        s.Get("/3", [](const auto&, auto& res) { html(res, "third@site.example"); });
     });
-    const std::string input = site.url("/") + "\n# a comment\n  \nnot an address\nhttp://[::1\n" + site.url("/2") +
-                              "\r\n" + std::string("tab\tinside") + "\n";
-    const ChildOutcome run = runCli({"-m", "current", "--input", "-"}, input);
-    EXPECT_EQ(run.out, "first@site.example\nsecond@site.example\n");
-    EXPECT_EQ(run.err, "lumeno-mailscan-cli: standard input:4: not a web address: not an address\n"
+    const std::string longLine = "x y" + std::string(400, 'z');
+    const std::string input = "\xEF\xBB\xBF" + site.url("/") + "\n# a comment\n  \nnot an address\nhttp://[::1\n" +
+                              site.url("/2") + "\r\n" + "tab\tinside\x1b[2J\nfile:///etc/passwd\nftp://host/x\n" +
+                              "mailto:x@y.example\n" + longLine + "\n";
+    const ChildOutcome run =
+        runCli({"-m", "current", "--input", "-", " \t" + site.url("/3") + " ", "javascript:alert(1)"}, input);
+    EXPECT_EQ(run.out, "third@site.example\nfirst@site.example\nsecond@site.example\n");
+    EXPECT_EQ(run.err, "lumeno-mailscan-cli: not a web address: javascript:alert(1)\n"
+                       "lumeno-mailscan-cli: standard input:4: not a web address: not an address\n"
                        "lumeno-mailscan-cli: standard input:5: not a web address: http://[::1\n"
-                       "lumeno-mailscan-cli: standard input:7: not a web address: tab\tinside\n");
+                       "lumeno-mailscan-cli: standard input:7: not a web address: tab\\x09inside\\x1b[2J\n"
+                       "lumeno-mailscan-cli: standard input:8: not a web address: file:///etc/passwd\n"
+                       "lumeno-mailscan-cli: standard input:9: not a web address: ftp://host/x\n"
+                       "lumeno-mailscan-cli: standard input:10: not a web address: mailto:x@y.example\n"
+                       "lumeno-mailscan-cli: standard input:11: not a web address: " +
+                           longLine.substr(0, 300) + "...\n");
     EXPECT_EQ(run.exitStatus, 1);
+    // A host and its port are no scheme.
+    EXPECT_EQ(runCli({"-m", "current", site.url("/").substr(std::string_view("http://").size())}).out,
+              "first@site.example\n");
+}
+
+// The output file may not be the input file, however named: writing would empty the list before it
+// is read. Nothing is written, nothing is scanned.
+TEST(ManySites, AnOutputFileThatIsTheInputFileIsRefused) {
+    const std::string listPath = temporaryPath("many-sites-list-");
+    const std::string list = "http://127.0.0.1:9/\n";
+    std::ofstream(listPath) << list;
+    const std::filesystem::path path(listPath);
+    const std::string otherName = (path.parent_path() / "." / path.filename()).string();
+    for (const std::string& output : {listPath, otherName}) {
+        const ChildOutcome run = runCli({"--input", listPath, "--output", output});
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.err, "lumeno-mailscan-cli: cannot write " + output +
+                               ": it is the --input file, which writing would empty\n");
+        EXPECT_EQ(fileText(listPath), list);
+    }
+    std::filesystem::remove(listPath);
 }
 
 } // namespace

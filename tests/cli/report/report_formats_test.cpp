@@ -35,7 +35,7 @@ TEST(ReportFormats, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {
     }
 }
 
-TEST(ReportFormats, JsonStringsEscapeQuotesBackslashesAndControlCharacters) {
+TEST(ReportFormats, JsonStringsEscapeQuotesBackslashesControlCharactersAndBytesOfNoCharacter) {
     const struct {
         std::string text;
         std::string json;
@@ -49,6 +49,13 @@ TEST(ReportFormats, JsonStringsEscapeQuotesBackslashesAndControlCharacters) {
         {"\x01\x1f\x7f", "\"\\u0001\\u001f\x7f\""},
         {"/slash", "\"/slash\""},
         {"王芳＠例子.中国", "\"王芳＠例子.中国\""},
+        // Bytes of no UTF-8 character are percent-encoded: the JSON stays valid UTF-8.
+        {"?a\xFF"
+         "b",
+         "\"?a%FFb\""},
+        {"\xE7\x8E", "\"%E7%8E\""},        // a character cut short
+        {"\xC0\xAF", "\"%C0%AF\""},        // an overlong "/"
+        {"\xED\xA0\x80", "\"%ED%A0%80\""}, // a surrogate
     };
     for (const auto& c : cases) {
         std::string json;
