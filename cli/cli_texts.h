@@ -33,13 +33,16 @@ inline constexpr const char* kUsage =
             "      --no-private         refuse to connect to loopback, private, link-local,\n"
             "                           unique-local, carrier-grade NAT and multicast addresses\n"
             "  -M, --marker M           the character addresses are found around (default \"@\")\n"
-            "  -f, --format text|csv|jsonl|json\n"
+            "  -f, --format text|csv|jsonl|json|sqlite\n"
             "                           text: one address a line (default); csv: address,page;\n"
             "                           jsonl: {\"address\", \"page\", \"start\"} one object a line,\n"
             "                           and {\"failure\", ...} or {\"skipped\", ...} for a page\n"
             "                           that failed or was skipped;\n"
             "                           json: one document of the addresses with their pages, the\n"
-            "                           pages and the failures, written at the end\n"
+            "                           pages and the failures, written at the end;\n"
+            "                           sqlite: a database (needs --output), each start\n"
+            "                           address committed when done: the same command run\n"
+            "                           again resumes after the start addresses it holds\n"
             "  -o, --output FILE        write the result to FILE instead of standard output\n"
             "  -i, --input FILE         read start addresses from FILE (- for standard input), one a\n"
             "                           line, as they are needed; blank lines and lines starting\n"
@@ -71,11 +74,12 @@ inline constexpr const char* kNoAddress = english("no start address given");
 inline constexpr const char* kUnknownOption = english("unknown option %s");
 inline constexpr const char* kMissingValue = english("%s needs a value");
 inline constexpr const char* kValueNotTaken = english("%s takes no value");
+inline constexpr const char* kSqliteNeedsOutput = english("--format sqlite needs --output FILE");
 inline constexpr const char* kEmptyOutput = english("--output takes a file name (leave it out for standard output)");
 // After a usage error, instead of the whole help.
 inline constexpr const char* kSeeHelp = english("Try 'lumeno-mailscan-cli --help' for more information.");
 inline constexpr const char* kBadMode = english("--mode takes sub or current, not %s");
-inline constexpr const char* kBadFormat = english("--format takes text, csv, jsonl or json, not %s");
+inline constexpr const char* kBadFormat = english("--format takes text, csv, jsonl, json or sqlite, not %s");
 inline constexpr const char* kBadJobs = english("--jobs takes a whole number from 1 to 256, not \"%s\"");
 inline constexpr const char* kBadDepth = english("--depth takes a whole number from 0, not \"%s\"");
 inline constexpr const char* kBadMaxPages = english("--max-pages takes a whole number from 0, not \"%s\"");
@@ -91,6 +95,9 @@ inline constexpr const char* kBadMarker = english("--marker takes exactly one ch
 inline constexpr const char* kCannotRead = english("cannot read %s");
 inline constexpr const char* kCannotWrite = english("cannot write %s");
 inline constexpr const char* kStandardOutput = english("standard output");
+// Why a database is refused for resuming: its start addresses are not the first ones of this run.
+inline constexpr const char* kOtherRun =
+    english("it holds the results of other start addresses than this run's first %s: give another file");
 // Why the output file is refused when it is the input file.
 inline constexpr const char* kOutputIsInput = english("it is the --input file, which writing would empty");
 

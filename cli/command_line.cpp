@@ -203,6 +203,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                 options.format = OutputFormat::Json;
             } else if (value == "jsonl") {
                 options.format = OutputFormat::Jsonl;
+            } else if (value == "sqlite") {
+                options.format = OutputFormat::Sqlite;
             } else {
                 return badValue(cli_texts::kBadFormat, value);
             }
@@ -246,6 +248,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     // --mode is --depth 0 or 1 by another name; the two may not disagree.
     if (depth && subPageMode && (*depth >= 1) != *subPageMode) {
         return usageError(translated(cli_texts::kModeAgainstDepth));
+    }
+    // A database is a file: it cannot be streamed, and resuming reads it back.
+    if (options.format == OutputFormat::Sqlite && options.outputPath.empty()) {
+        return usageError(translated(cli_texts::kSqliteNeedsOutput));
     }
     options.depth = depth.value_or(subPageMode.value_or(true) ? 1 : 0);
     options.addresses.assign(argv + optind, argv + argc);

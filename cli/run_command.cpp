@@ -6,6 +6,7 @@
 #include "public_address.h"
 #include "report_writer.h"
 #include "run_progress.h"
+#include "sqlite_report.h"
 #include "start_address_runs.h"
 #include "start_address_source.h"
 
@@ -131,14 +132,38 @@ int runCommand(const CliOptions& options) {
     if (source->count()) {
         progress.setStartAddressCount(*source->count());
     }
-    OutputFile outputFile(options.outputPath);
+    std::optional<SqliteReport> database;
+    if (options.format == OutputFormat::Sqlite) {
+        try {
+            database.emplace(options.outputPath);
+        } catch (const std::runtime_error& failure) {
+            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+            return kExitUsage;
+        }
+        // Resuming: the start addresses the database holds are this run's first ones, done already.
+        const std::vector<std::string>& committed = database->committedStarts();
+        for (std::size_t index = 0; index < committed.size(); ++index) {
+            const std::optional<std::string> next = source->next();
+            if (!next || *next != committed[index]) {
+                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
+                           filled(translated(cli_texts::kOtherRun), {std::to_string(committed.size())}));
+                return kExitUsage;
+            }
+            progress.startAddressDone();
+        }
+    }
+    // A database is no stream: its file is SQLite's alone.
+    OutputFile outputFile(database ? std::string() : options.outputPath);
     if (outputFile.fd() < 0) {
         printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), std::strerror(errno));
         return kExitUsage;
     }
 
     LineOutput output(outputFile.fd());
-    ReportWriter writer(options.format, output);
+    std::optional<ReportWriter> writer;
+    if (!database) {
+        writer.emplace(options.format, output);
+    }
     RunSettings settings;
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
@@ -156,23 +181,32 @@ int runCommand(const CliOptions& options) {
         const bool besideProgress = options.outputPath.empty() && progressLine.enabled() && isatty(STDOUT_FILENO) == 1;
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
-            if (besideProgress) {
-                progressLine.writeBeside([&] { writer.add(result); });
+            if (database) {
+                database->add(result);
+            } else if (besideProgress) {
+                progressLine.writeBeside([&] { writer->add(result); });
             } else {
-                writer.add(result);
+                writer->add(result);
             }
             // A full disk or a closed pipe will not take the rest either: stop at once rather than
             // download what cannot be written.
-            if (output.error() != 0) {
+            if (output.error() != 0 || (database && !database->error().empty())) {
                 runs.requestStop();
             }
         });
         signal = interrupt.signalNumber();
         // The tasks have ended, and their progress with them: the document starts a line of its own.
         progressLine.clear();
-        writer.finish(signal != 0);
+        if (writer) {
+            writer->finish(signal != 0);
+        }
     }
 
+    if (database && !database->error().empty()) {
+        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), database->error());
+        return kExitUsage;
+    }
+    startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
     const int writeError = output.error() != 0 ? output.error() : outputFile.close();
     // Standard output closed by its reader (`| head`): it has what it wanted; end quietly, with the
     // status of a program that SIGPIPE ended, as other tools end there.

@@ -29,6 +29,7 @@ std::string streamRecord(OutputFormat format, std::string_view address, std::str
         break;
     case OutputFormat::Text:
     case OutputFormat::Json:
+    case OutputFormat::Sqlite: // not streamed: never asked
         out += address;
         out += '\n';
         break;

@@ -7,11 +7,11 @@
 
 namespace lumeno {
 
-enum class OutputFormat { Text, Csv, Json, Jsonl };
+enum class OutputFormat { Text, Csv, Json, Jsonl, Sqlite };
 
-// Whether the format is written line by line as results become final (all but the JSON document).
+// Whether the format is written line by line as results become final (text, CSV, JSON Lines).
 inline bool isStreamed(OutputFormat format) {
-    return format != OutputFormat::Json;
+    return format != OutputFormat::Json && format != OutputFormat::Sqlite;
 }
 
 // What a streamed format writes before its first record: the CSV header "address,page", else nothing.

@@ -32,6 +32,7 @@ struct StartAddressResult {
     std::vector<PageFailure> failures;
     std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them
     bool startPageFailed = false;
+    bool complete = true; // false when a stop cut the task short: what it found so far
 };
 
 // What a run over its start addresses found, each address and page once over the whole run: the

@@ -22,6 +22,8 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
         engine_.requestStop();
     }
     engine_.finishTask();
+    // A stop that came after the task had ended costs a task scanned again on resuming, no more.
+    result.complete = !stop;
 
     const ScanResults& found = engine_.results();
     const IndexedList& mails = found.mails();

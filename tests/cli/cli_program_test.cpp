@@ -251,7 +251,8 @@ TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
     } cases[] = {
         {{}, "no start address given"},
         {{"--mode", "deep", site}, "--mode takes sub or current, not deep"},
-        {{"--format", "xml", site}, "--format takes text, csv, jsonl or json, not xml"},
+        {{"--format", "xml", site}, "--format takes text, csv, jsonl, json or sqlite, not xml"},
+        {{"--format", "sqlite", site}, "--format sqlite needs --output FILE"},
         {{"--marker", "@@", site}, R"(--marker takes exactly one character, not "@@")"},
         {{"--marker", "", site}, R"(--marker takes exactly one character, not "")"},
         {{"--jobs", "0", site}, R"(--jobs takes a whole number from 1 to 256, not "0")"},
