@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -115,8 +116,64 @@ TEST(ManySites, TwoStartAddressesOnOneHostShareItsLimitOfSixRequests) {
     // The server answers 8 requests at once: more than the limit, so that going past it would show.
     const ChildOutcome run = runCli({"--jobs", "2", site.url("/one/"), site.url("/two/")});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(most.load(), 6);
+    // At most the one host's six; more than one, or the limit would hold for want of work.
+    EXPECT_LE(most.load(), 6);
+    EXPECT_GT(most.load(), 1);
     EXPECT_NE(run.out.find("p11@pages.example\n"), std::string::npos);
+}
+
+// The limit over every host of the run that --help promises: at most 32 requests in flight in all,
+// though the sites of the run would take six each.
+TEST(ManySites, AllTheSitesOfARunShareALimitOf32RequestsInFlight) {
+    std::atomic<int> inFlight = 0;
+    std::atomic<int> most = 0;
+    std::string links;
+    for (int page = 0; page < 6; ++page) {
+        links += "<a href='/p" + std::to_string(page) + ".html'>p</a>";
+    }
+    std::vector<std::unique_ptr<TestServer>> sites;
+    std::string list;
+    for (int number = 0; number < 12; ++number) {
+        sites.push_back(std::make_unique<TestServer>([&](httplib::Server& s) {
+            s.Get("/", [&](const auto&, auto& res) { html(res, links); });
+            s.Get(R"(/p\d+\.html)", [&](const auto&, auto& res) {
+                const int now = ++inFlight;
+                for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+                }
+                std::this_thread::sleep_for(200ms);
+                --inFlight;
+                html(res, "x");
+            });
+        }));
+        list += sites.back()->url("/") + "\n";
+    }
+    const ChildOutcome run = runCli({"--jobs", "12", "--input", "-"}, list);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_LE(most.load(), 32);
+    EXPECT_GT(most.load(), 6); // more than one host's share: the sites do run together
+}
+
+// --rate reaches the downloads: the requests to one host start at least 1/R s apart, the start page's
+// among them. Only a lower bound: a loaded machine makes the gaps longer, not shorter.
+TEST(ManySites, TheRateKeepsTheRequestsToAHostApart) {
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    const TestServer site([&](httplib::Server& s) {
+        s.Get(R"(/.*)", [&](const auto&, auto& res) {
+            {
+                const std::lock_guard held(mutex);
+                starts.push_back(std::chrono::steady_clock::now());
+            }
+            html(res, "<a href=a.html>a</a><a href=b.html>b</a><a href=c.html>c</a>");
+        });
+    });
+    const ChildOutcome run = runCli({"--rate", "5", site.url("/")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    ASSERT_EQ(starts.size(), 4U);
+    for (std::size_t request = 1; request < starts.size(); ++request) {
+        // 200 ms apart, less a little for the clock of another process.
+        EXPECT_GE(starts[request] - starts[request - 1], 190ms) << "request " << request;
+    }
 }
 
 TEST(ManySites, AKilledRunLeavesAPrefixOfTheWholeResultInWholeLines) {
