@@ -3,6 +3,7 @@
 #include "utf8.h"
 
 #include <string>
+#include <thread>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -36,6 +37,20 @@ ProgressLine::ProgressLine(std::FILE* stream, bool enabled)
     if (enabled_ && ioctl(fileno(stream_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
         width_ = size.ws_col;
     }
+    if (enabled_) {
+        drawer_ = std::thread([this] { drawLate(); });
+    }
+}
+
+ProgressLine::~ProgressLine() {
+    if (drawer_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> held(mutex_);
+            closing_ = true;
+        }
+        late_.notify_all();
+        drawer_.join();
+    }
 }
 
 void ProgressLine::show(std::string_view text) {
@@ -43,16 +58,40 @@ void ProgressLine::show(std::string_view text) {
         return;
     }
     const std::lock_guard<std::mutex> held(mutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (shown_ && now - lastDrawn_ < kRedrawEvery) {
+    if (shown_ && std::chrono::steady_clock::now() - lastDrawn_ < kRedrawEvery) {
+        // Too soon: drawn when its turn comes, unless newer text takes its place first.
+        pending_ = text;
+        hasPending_ = true;
+        late_.notify_all();
         return;
     }
-    lastDrawn_ = now;
+    draw(text);
+}
+
+void ProgressLine::draw(std::string_view text) {
+    lastDrawn_ = std::chrono::steady_clock::now();
+    hasPending_ = false;
+    drawn_ = fitting(text, width_ - 1);
     std::string line(kRewind);
-    line += fitting(text, width_ - 1);
+    line += drawn_;
     std::fwrite(line.data(), 1, line.size(), stream_);
     std::fflush(stream_);
     shown_ = true;
+}
+
+void ProgressLine::drawLate() {
+    std::unique_lock<std::mutex> held(mutex_);
+    while (!closing_) {
+        if (!hasPending_) {
+            late_.wait(held);
+            continue;
+        }
+        // Wakes for a newer text too, which only moves what is drawn, not when.
+        late_.wait_until(held, lastDrawn_ + kRedrawEvery);
+        if (hasPending_ && !closing_ && (!shown_ || std::chrono::steady_clock::now() - lastDrawn_ >= kRedrawEvery)) {
+            draw(pending_);
+        }
+    }
 }
 
 void ProgressLine::printLine(std::string_view line) {
@@ -67,6 +106,7 @@ void ProgressLine::printLine(std::string_view line) {
 void ProgressLine::clear() {
     const std::lock_guard<std::mutex> held(mutex_);
     clearHeld();
+    hasPending_ = false;
 }
 
 void ProgressLine::clearHeld() {
@@ -74,6 +114,12 @@ void ProgressLine::clearHeld() {
         std::fwrite(kRewind.data(), 1, kRewind.size(), stream_);
         std::fflush(stream_);
         shown_ = false;
+        // Drawn again below what is written now, even if nothing new comes.
+        if (!hasPending_) {
+            pending_ = drawn_;
+            hasPending_ = true;
+            late_.notify_all();
+        }
     }
 }
 

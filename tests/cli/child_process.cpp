@@ -139,8 +139,25 @@ std::string ChildProcess::readLineThenCloseOutput() {
     return read;
 }
 
+bool ChildProcess::waitForError(std::string_view text, std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    while (errRead_.find(text) == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd error{errFd_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&error, 1, static_cast<int>(left.count())) == 0) {
+            return false;
+        }
+        if (!readSome(errFd_, errRead_)) {
+            return errRead_.find(text) != std::string::npos; // the end of standard error
+        }
+    }
+    return true;
+}
+
 ChildOutcome ChildProcess::finish() {
     ChildOutcome outcome;
+    outcome.err = std::move(errRead_);
     // A negative descriptor is one poll() passes over: an output closed already.
     pollfd fds[] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
     std::string* into[] = {&outcome.out, &outcome.err};

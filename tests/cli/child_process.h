@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/types.h>
@@ -35,6 +37,10 @@ public:
     // Reads standard output up to its first line's end (what is read is returned, at least that line
     // unless the output ended first) and closes it, as `| head -n 1` does.
     std::string readLineThenCloseOutput();
+    // Reads standard error until it holds `text` (true), or it ends or `within` passes (false): a wait
+    // for what the program says it has done, as a progress line on a terminal. What was read stays
+    // part of the outcome.
+    bool waitForError(std::string_view text, std::chrono::milliseconds within = std::chrono::seconds(30));
     void interrupt() const; // Ctrl+C
     void sendSignal(int number) const;
     // Reads the output to its end and waits for the child.
@@ -45,6 +51,7 @@ private:
     int outFd_ = -1;
     int errFd_ = -1;
     bool finished_ = false;
+    std::string errRead_; // by waitForError()
 };
 
 // Runs the command line program with `arguments` to its end.

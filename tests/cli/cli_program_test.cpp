@@ -392,11 +392,13 @@ TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {
     });
 
     // One job, so that the second site would only begin after the first.
-    ChildProcess child({"--jobs", "1", first.url("/"), second.url("/")});
+    ChildProcess child({"--jobs", "1", first.url("/"), second.url("/")}, {}, ChildProcess::Terminal::StandardError);
+    // The page before the stalled one has been scanned, as the progress line says, and the stalled
+    // one asked for.
+    ASSERT_TRUE(child.waitForError(" 1 addresses"));
     while (!stallReached) {
         std::this_thread::sleep_for(5ms);
     }
-    std::this_thread::sleep_for(100ms); // the page before the stalled one has been scanned
     const auto interrupted = std::chrono::steady_clock::now();
     child.interrupt();
     const ChildOutcome run = child.finish();

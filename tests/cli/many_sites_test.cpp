@@ -242,21 +242,15 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
             const auto pause = round++ % 2 == 0 ? 0ms : 20ms;
             SCOPED_TRACE(f.format + ", signal " + std::to_string(s.signal) + " twice, " +
                          std::to_string(pause.count()) + " ms apart");
-            std::atomic<bool> stallReached = false;
-            const TestServer site([&](httplib::Server& server) {
+            const TestServer site([](httplib::Server& server) {
                 server.Get("/",
                            [](const auto&, auto& res) { html(res, "<a href=a.html>a</a><a href=stall.html>s</a>"); });
                 server.Get("/a.html", [](const auto&, auto& res) { html(res, "found@a.example"); });
-                server.Get("/stall.html", [&](const auto&, auto& res) {
-                    stallReached = true;
-                    serveStalled(res, "<html>");
-                });
+                server.Get("/stall.html", [](const auto&, auto& res) { serveStalled(res, "<html>"); });
             });
-            ChildProcess child({"-f", f.format, site.url("/")});
-            while (!stallReached) {
-                std::this_thread::sleep_for(5ms);
-            }
-            std::this_thread::sleep_for(100ms); // the page before the stalled one has been scanned
+            ChildProcess child({"-f", f.format, site.url("/")}, {}, ChildProcess::Terminal::StandardError);
+            // The page before the stalled one has been scanned, as the progress line says.
+            ASSERT_TRUE(child.waitForError(" 1 addresses"));
             child.sendSignal(s.signal);
             std::this_thread::sleep_for(pause);
             child.sendSignal(s.signal);
