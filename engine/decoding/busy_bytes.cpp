@@ -1,5 +1,7 @@
 #include "busy_bytes.h"
 
+#include "encoded_forms.h"
+
 #include <algorithm>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -9,6 +11,11 @@
 
 namespace lumeno {
 namespace {
+
+using encoded_forms::kAfterCloudflareDash;
+using encoded_forms::kCloudflareDash;
+using encoded_forms::kEscapeStart;
+using encoded_forms::kReferenceStart;
 
 // A step's test reads the two bytes before it: the page's first bytes are tested one at a time.
 constexpr std::size_t kLookBack = 2;
@@ -33,6 +40,50 @@ BusyByteSearch::NibbleTable nibbleTableOf(const std::bitset<256>& set) {
 }
 
 #ifdef LUMENO_BUSY_BYTES_X86
+// The bytes of written-out forms are compared with their 0x20 bit set, so that one comparison stands
+// for two bytes: ']' reads as '}', a tab as ')', '@' as '`', 'T' as 't', 'A' as 'a'. The few other
+// bytes that read as one of those (a NUL as a blank, 0x1E as '>') are found as if they were.
+constexpr char kCaseBit = 0x20;
+
+constexpr char lowered(char c) {
+    return static_cast<char>(c | kCaseBit);
+}
+
+constexpr char kAngle = lowered('>');
+constexpr char kRound = lowered(')'); // and a tab
+constexpr char kCurly = lowered('}'); // and ']'
+constexpr char kSpace = lowered(' ');
+constexpr char kA = lowered(encoded_forms::kWrittenAt.word[0]);
+constexpr char kT = lowered(encoded_forms::kWrittenAt.word[1]);
+constexpr char kSign = lowered(encoded_forms::kWrittenAt.character);
+constexpr char kDot = lowered(encoded_forms::kWrittenDot.character);
+
+constexpr bool readsAsClosingBracket(char c) {
+    return lowered(c) == kAngle || lowered(c) == kRound || lowered(c) == kCurly;
+}
+
+constexpr bool readsAsBlank(char c) {
+    return lowered(c) == kSpace || lowered(c) == kRound;
+}
+
+// Whether every byte of a kind reads as one of those that stand for it.
+constexpr bool everyByteReadsAs(bool (*kind)(char), bool (*readsAs)(char)) {
+    for (int byte = 0; byte < 256; ++byte) {
+        if (kind(static_cast<char>(byte)) && !readsAs(static_cast<char>(byte))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the searches compare bytes with stands for every closing bracket, blank and byte a
+// written-out word may end with; "at" is read back over the two bytes before a closing bracket.
+static_assert(everyByteReadsAs(encoded_forms::isClosingBracket, readsAsClosingBracket));
+static_assert(everyByteReadsAs(encoded_forms::isBlank, readsAsBlank));
+static_assert(everyByteReadsAs(encoded_forms::mayEndWrittenOutWord,
+                               [](char c) { return lowered(c) == kT || lowered(c) == kSign || lowered(c) == kDot; }));
+static_assert(encoded_forms::kWrittenAt.word.size() == 2);
+
 // What a step looks for. Every look passes an "&", a "%" and a "-" before a "c"; closing brackets
 // count only where written-out forms are read back (kWrittenOut).
 enum class Look {
@@ -58,8 +109,7 @@ struct StepTest {
 };
 
 // A step's test, in both widths alike, is of the bytes at `at` (`bytes`), the next ones (`next`) and
-// those one and two before (`before`, `twoBefore`). Bytes are compared in lower case where that
-// saves comparisons: ']' reads as '}', a tab as ')', '@' as '`', 'T' as 't', 'A' as 'a'.
+// those one and two before (`before`, `twoBefore`).
 
 // The sixteen bytes from `at`, as a mask of those that may be busy. Without SSSE3's byte shuffle, an
 // "&" and a "%" pass whatever follows them.
@@ -67,27 +117,28 @@ template <Look kLook, bool kWrittenOut> std::uint32_t busyNarrow(const char* at,
     const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
     const __m128i bytes = load(at);
-    __m128i busy = _mm_or_si128(_mm_or_si128(is(bytes, '&'), is(bytes, '%')),
-                                _mm_and_si128(is(bytes, '-'), is(load(at + 1), 'c')));
+    __m128i busy = _mm_or_si128(_mm_or_si128(is(bytes, kReferenceStart), is(bytes, kEscapeStart)),
+                                _mm_and_si128(is(bytes, kCloudflareDash), is(load(at + 1), kAfterCloudflareDash)));
     if constexpr (kLook != Look::Changes) {
         busy = _mm_or_si128(
             busy, _mm_and_si128(is(bytes, test.markerFirst), is(load(at + test.markerSpan), test.markerLast)));
     }
     if constexpr (kWrittenOut) {
-        const __m128i lower = _mm_set1_epi8(0x20);
+        const __m128i lower = _mm_set1_epi8(kCaseBit);
         const __m128i lowered = _mm_or_si128(bytes, lower);
         const __m128i before = _mm_or_si128(load(at - 1), lower);
-        const __m128i closing = _mm_or_si128(_mm_or_si128(is(lowered, '>'), is(lowered, ')')), is(lowered, '}'));
-        const __m128i blankBefore = _mm_or_si128(is(before, ' '), is(before, ')'));
+        const __m128i closing =
+            _mm_or_si128(_mm_or_si128(is(lowered, kAngle), is(lowered, kRound)), is(lowered, kCurly));
+        const __m128i blankBefore = _mm_or_si128(is(before, kSpace), is(before, kRound));
         __m128i formEnd;
         if constexpr (kLook == Look::MarkersOrCreating) {
             const __m128i twoBefore = _mm_or_si128(load(at - 2), lower);
-            formEnd = _mm_or_si128(_mm_and_si128(blankBefore, _mm_or_si128(is(twoBefore, 't'), is(twoBefore, ' '))),
-                                   _mm_or_si128(_mm_and_si128(blankBefore, is(twoBefore, ')')),
-                                                _mm_and_si128(is(before, 't'), is(twoBefore, 'a'))));
+            formEnd = _mm_or_si128(_mm_and_si128(blankBefore, _mm_or_si128(is(twoBefore, kT), is(twoBefore, kSpace))),
+                                   _mm_or_si128(_mm_and_si128(blankBefore, is(twoBefore, kRound)),
+                                                _mm_and_si128(is(before, kT), is(twoBefore, kA))));
         } else {
-            formEnd = _mm_or_si128(_mm_or_si128(blankBefore, is(before, 't')),
-                                   _mm_or_si128(is(before, '`'), is(before, '.')));
+            formEnd = _mm_or_si128(_mm_or_si128(blankBefore, is(before, kT)),
+                                   _mm_or_si128(is(before, kSign), is(before, kDot)));
         }
         busy = _mm_or_si128(busy, _mm_and_si128(closing, formEnd));
     }
@@ -138,21 +189,21 @@ struct WideTest {
         , afterPercent(tableOf(test.afterPercent))
         , markerSpan(test.markerSpan) {}
 
-    __m256i ampersand = all('&');
-    __m256i percent = all('%');
-    __m256i dash = all('-');
-    __m256i c = all('c');
+    __m256i ampersand = all(kReferenceStart);
+    __m256i percent = all(kEscapeStart);
+    __m256i dash = all(kCloudflareDash);
+    __m256i c = all(kAfterCloudflareDash);
     __m256i markerFirst;
     __m256i markerLast;
-    __m256i lower = all(0x20);
-    __m256i angle = all('>');
-    __m256i round = all(')'); // also a tab, lowered
-    __m256i curly = all('}'); // also ']', lowered
-    __m256i space = all(' ');
-    __m256i t = all('t');
-    __m256i a = all('a');
-    __m256i sign = all('`'); // '@', lowered
-    __m256i dot = all('.');
+    __m256i lower = all(kCaseBit);
+    __m256i angle = all(kAngle);
+    __m256i round = all(kRound);
+    __m256i curly = all(kCurly);
+    __m256i space = all(kSpace);
+    __m256i t = all(kT);
+    __m256i a = all(kA);
+    __m256i sign = all(kSign);
+    __m256i dot = all(kDot);
     __m256i zero = _mm256_setzero_si256();
     __m256i afterAmpersand;
     __m256i afterPercent;
@@ -302,15 +353,10 @@ BusyByteSearch::BusyByteSearch(std::string_view page, std::string_view marker, b
 #endif
     , afterAmpersand_(nibbleTableOf(starts.afterAmpersand))
     , afterPercent_(nibbleTableOf(starts.afterPercent)) {
-    const auto watch = [this](char c) { watched_.set(static_cast<unsigned char>(c)); };
-    for (const char c : {markerFirst_, '&', '%', '-'}) {
-        watch(c);
+    for (std::size_t byte = 0; byte < watched_.size(); ++byte) {
+        watched_.set(byte, encoded_forms::decodingMayChangeAt(static_cast<char>(byte), writtenOut_));
     }
-    if (writtenOut_) {
-        for (const char c : {']', ')', '}', '>'}) {
-            watch(c);
-        }
-    }
+    watched_.set(static_cast<unsigned char>(markerFirst_));
 }
 
 void BusyByteSearch::findMarkersOrCreating(std::size_t from, std::size_t to, Found& found) {

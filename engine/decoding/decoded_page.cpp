@@ -1,6 +1,7 @@
 #include "decoded_page.h"
 
 #include "cloudflare_email.h"
+#include "encoded_forms.h"
 #include "html_entities.h"
 #include "mailto_targets.h"
 #include "written_out_addresses.h"
@@ -12,7 +13,7 @@ std::optional<std::string> decodedPage(std::string_view page, WrittenOutAddresse
     const auto latest = [&]() -> std::string_view { return decoded ? std::string_view(*decoded) : page; };
     // The whole page is read as text: HTML leaves some legacy references in attribute values alone,
     // but every one of those decodes to a character an address never holds.
-    if (latest().find('&') != std::string_view::npos) {
+    if (latest().find(encoded_forms::kReferenceStart) != std::string_view::npos) {
         decoded = decodeCharacterReferences(latest(), ReferenceSite::Text);
     }
     if (auto withTargets = withMailtoTargetsDecoded(latest())) {

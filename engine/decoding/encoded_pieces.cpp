@@ -1,6 +1,7 @@
 #include "encoded_pieces.h"
 
 #include "ascii.h"
+#include "encoded_forms.h"
 #include "html_entities.h"
 #include "html_named_references.h"
 
@@ -10,20 +11,21 @@
 namespace lumeno {
 namespace {
 
-constexpr std::string_view kCloudflareAttribute = "data-cfemail";
-constexpr std::string_view kCloudflareLink = "/cdn-cgi/l/email-protection#";
-constexpr std::size_t kDashInCloudflareWords = 4; // both words hold a "-" four bytes in
-// What a written-out form may be made of, besides the marker: the letters of "at", the blanks
-// around it and the brackets that close it.
-constexpr std::string_view kWrittenOutCharacters = "aAtT \t])}>";
-constexpr std::string_view kClosingBrackets = "])}>";
-// The bytes at which decoding may change the text (eventsAt's cases).
-constexpr std::string_view kChangingBytes = "&%-])}>";
+using encoded_forms::isBlank;
+using encoded_forms::isClosingBracket;
+using encoded_forms::isLetterOfWrittenAt;
+using encoded_forms::kCloudflareDash;
+using encoded_forms::kEscapeStart;
+using encoded_forms::kReferenceStart;
+
 // How far back a line end looks for an attribute name or "=" it may stand between.
 constexpr std::size_t kCutLookBack = 64;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
+// What a written-out "at" form may be made of, besides the marker: the letters of "at", the blanks
+// around it and the brackets that close it. (An opening bracket needs no look: a form is found by
+// its end.)
+bool mayMakeWrittenAt(char c) {
+    return isLetterOfWrittenAt(c) || isBlank(c) || isClosingBracket(c);
 }
 
 // As starts_with, for the few bytes of a reference's name: a byte loop that the first differing byte
@@ -38,10 +40,6 @@ bool beginsWith(std::string_view text, std::string_view prefix) {
         }
     }
     return true;
-}
-
-bool holdsAnyOf(std::string_view text, std::string_view wanted) {
-    return text.find_first_of(wanted) != std::string_view::npos;
 }
 
 std::size_t pairIndex(char first, char second) {
@@ -59,7 +57,7 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
     , marker_(marker)
     , writtenOut_(writtenOut == WrittenOutAddresses::Decoded)
     , creatingNames_(creatingNamesOf(marker, writtenOut_))
-    , markerMayChange_(kChangingBytes.find(marker.front()) != std::string_view::npos)
+    , markerMayChange_(encoded_forms::decodingMayChangeAt(marker.front(), writtenOut_))
     , busy_(page, marker, writtenOut_, creatingStarts()) {
     for (unsigned second = 0; second < 256; ++second) {
         creatingPairs_.set(pairIndex('#', static_cast<char>(second)));
@@ -91,13 +89,12 @@ std::vector<EncodedPieceFinder::CreatingName> EncodedPieceFinder::creatingNamesO
     std::vector<CreatingName> names;
     for (const NamedReference& reference : htmlNamedReferences()) {
         const std::string_view characters = reference.characters;
-        const bool markerOrEscape =
-            characters.find(marker) != std::string_view::npos || characters.find('%') != std::string_view::npos;
-        if (markerOrEscape || (writtenOut && holdsAnyOf(characters, kWrittenOutCharacters))) {
+        const bool markerOrEscape = characters.find(marker) != std::string_view::npos ||
+                                    characters.find(kEscapeStart) != std::string_view::npos;
+        if (markerOrEscape || (writtenOut && std::ranges::any_of(characters, mayMakeWrittenAt))) {
             // A closing bracket only matters after "at", which a page rarely writes before one, unless
             // it is the marker.
-            const bool closingOnly =
-                !markerOrEscape && characters.find_first_not_of(kClosingBrackets) == std::string_view::npos;
+            const bool closingOnly = !markerOrEscape && std::ranges::all_of(characters, isClosingBracket);
             names.push_back({reference.name, closingOnly});
         }
     }
@@ -114,8 +111,9 @@ CreatingStarts EncodedPieceFinder::creatingStarts() const {
         starts.afterAmpersand.set(static_cast<unsigned char>(name.name.front()));
     }
     if (writtenOut_) {
-        for (const char c : std::string_view{"0123456789abcdefABCDEF&"}) {
-            starts.afterPercent.set(static_cast<unsigned char>(c));
+        for (std::size_t byte = 0; byte < starts.afterPercent.size(); ++byte) {
+            const auto c = static_cast<char>(byte);
+            starts.afterPercent.set(byte, ascii::isHexDigit(c) || c == kReferenceStart);
         }
     } else {
         starts.afterPercent.set(kBeyondAscii); // an escape with an "&" as its second byte may too
@@ -218,22 +216,17 @@ std::vector<PagePiece> EncodedPieceFinder::finish() {
 unsigned EncodedPieceFinder::eventsAt(std::size_t at) const {
     unsigned events = page_[at] == marker_.front() && beginsWith(page_.substr(at), marker_) ? kMarker : 0U;
     switch (page_[at]) {
-    case '&':
+    case kReferenceStart:
         events |= referenceEvents(at);
         break;
-    case '%':
+    case kEscapeStart:
         events |= percentEvents(at);
         break;
-    case '-':
+    case kCloudflareDash:
         events |= cloudflareWordAt(at) ? kChanging | kCreating : 0U;
         break;
-    case ']':
-    case ')':
-    case '}':
-    case '>':
-        events |= writtenOut_ ? closingBracketEvents(at) : 0U;
-        break;
     default:
+        events |= writtenOut_ && isClosingBracket(page_[at]) ? closingBracketEvents(at) : 0U;
         break;
     }
     return events;
@@ -243,7 +236,7 @@ unsigned EncodedPieceFinder::eventsAt(std::size_t at) const {
 // two bytes after it (and, for a closing bracket's names, by the "at" before it) before anything else
 // is looked at.
 bool EncodedPieceFinder::startsNoCreatingReference(std::size_t at) const {
-    if (page_[at] != '&' || page_[at] == marker_.front() || at + 2 >= page_.size()) {
+    if (page_[at] != kReferenceStart || page_[at] == marker_.front() || at + 2 >= page_.size()) {
         return false;
     }
     const std::size_t pair = pairIndex(page_[at + 1], page_[at + 2]);
@@ -263,9 +256,9 @@ unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
     }
     const std::string_view characters = reference->characters;
     const bool creating =
-        characters.find(marker_) != std::string_view::npos || characters.find('%') != std::string_view::npos ||
-        (writtenOut_ &&
-         (holdsAnyOf(characters, "aAtT \t") || (holdsAnyOf(characters, kClosingBrackets) && afterWrittenAt(at))));
+        characters.find(marker_) != std::string_view::npos || characters.find(kEscapeStart) != std::string_view::npos ||
+        (writtenOut_ && (std::ranges::any_of(characters, [](char c) { return isLetterOfWrittenAt(c) || isBlank(c); }) ||
+                         (std::ranges::any_of(characters, isClosingBracket) && afterWrittenAt(at))));
     return creating ? kChanging | kCreating : kChanging;
 }
 
@@ -300,11 +293,12 @@ unsigned EncodedPieceFinder::percentEvents(std::size_t at) const {
         creating = true; // a target's bytes that are no UTF-8 become U+FFFD, which may be the marker
     } else if (writtenOut_) {
         // An escape may stand for the marker or for any part of a written-out form.
-        creating = !escape.empty() && (ascii::isHexDigit(escape.front()) || escape.front() == '&');
+        creating = !escape.empty() && (ascii::isHexDigit(escape.front()) || escape.front() == kReferenceStart);
     } else {
         const auto byte = static_cast<unsigned char>(marker_.front());
         const std::string markerEscape{hexDigitOf(byte >> 4U), hexDigitOf(byte)};
-        creating = escape.find('&') != std::string_view::npos || ascii::equalsIgnoringCase(escape, markerEscape);
+        creating =
+            escape.find(kReferenceStart) != std::string_view::npos || ascii::equalsIgnoringCase(escape, markerEscape);
     }
     return creating ? kChanging | kCreating : kChanging;
 }
@@ -321,7 +315,7 @@ unsigned EncodedPieceFinder::closingBracketEvents(std::size_t at) const {
     if (afterWrittenAt(at)) {
         return kChanging | kCreating;
     }
-    return last == 't' || last == 'T' || last == '@' || last == '.' ? kChanging : 0U;
+    return encoded_forms::mayEndWrittenOutWord(last) ? kChanging : 0U;
 }
 
 // True when "at" and blanks stand just before `at`.
@@ -329,15 +323,16 @@ bool EncodedPieceFinder::afterWrittenAt(std::size_t at) const {
     while (at > 0 && isBlank(page_[at - 1])) {
         --at;
     }
-    return at >= 2 && ascii::toLower(page_[at - 1]) == 't' && ascii::toLower(page_[at - 2]) == 'a';
+    return ascii::endsWithIgnoringCase(page_.substr(0, at), encoded_forms::kWrittenAt.word);
 }
 
 bool EncodedPieceFinder::cloudflareWordAt(std::size_t dash) const {
+    using encoded_forms::kDashInCloudflareWords;
     if (dash < kDashInCloudflareWords) {
         return false;
     }
     const std::string_view from = page_.substr(dash - kDashInCloudflareWords);
-    return from.starts_with(kCloudflareAttribute) || from.starts_with(kCloudflareLink);
+    return from.starts_with(encoded_forms::kCloudflareAttribute) || from.starts_with(encoded_forms::kCloudflareLink);
 }
 
 PagePiece EncodedPieceFinder::pieceAround(std::size_t at) const {
@@ -369,8 +364,8 @@ PagePiece EncodedPieceFinder::pieceAround(std::size_t at) const {
     return piece;
 }
 
-// A line end cuts the page unless it stands between an attribute name ending in "l" (such as
-// data-cfemail) or an "=" and what follows them: the one step that reads over lines.
+// A line end cuts the page unless it stands between an attribute name ending as data-cfemail does or
+// an "=" and what follows them: the one step that reads over lines.
 bool EncodedPieceFinder::isCut(std::size_t at) const {
     std::size_t before = at - 1; // the line end
     for (std::size_t looked = 0; before > 0 && ascii::isSpace(page_[before - 1]); --before) {
@@ -378,7 +373,7 @@ bool EncodedPieceFinder::isCut(std::size_t at) const {
             return false;
         }
     }
-    return before == 0 || (page_[before - 1] != '=' && page_[before - 1] != 'l');
+    return before == 0 || (page_[before - 1] != '=' && page_[before - 1] != encoded_forms::kCloudflareAttribute.back());
 }
 
 } // namespace lumeno

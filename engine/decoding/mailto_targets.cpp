@@ -1,6 +1,7 @@
 #include "mailto_targets.h"
 
 #include "ascii.h"
+#include "encoded_forms.h"
 #include "utf8.h"
 
 #include <cstddef>
@@ -32,7 +33,7 @@ std::string percentDecoded(std::string_view target) {
     std::string bytes;
     bytes.reserve(target.size());
     for (std::size_t at = 0; at < target.size(); ++at) {
-        if (target[at] == '%' && at + 2 < target.size() && ascii::isHexDigit(target[at + 1]) &&
+        if (target[at] == encoded_forms::kEscapeStart && at + 2 < target.size() && ascii::isHexDigit(target[at + 1]) &&
             ascii::isHexDigit(target[at + 2])) {
             bytes +=
                 static_cast<char>(ascii::hexDigitValue(target[at + 1]) * 16 + ascii::hexDigitValue(target[at + 2]));
@@ -57,7 +58,7 @@ std::optional<std::string> withMailtoTargetsDecoded(std::string_view page) {
         }
         at = end;
         const std::string_view target = page.substr(begin, end - begin);
-        if (target.find('%') == std::string_view::npos) {
+        if (target.find(encoded_forms::kEscapeStart) == std::string_view::npos) {
             continue;
         }
         if (!decoded) {

@@ -1,6 +1,7 @@
 #include "written_out_addresses.h"
 
 #include "ascii.h"
+#include "encoded_forms.h"
 
 #include <cstddef>
 
@@ -11,34 +12,19 @@
 namespace lumeno {
 namespace {
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
+using encoded_forms::closingBracketOf;
+using encoded_forms::isBlank;
+using encoded_forms::kOpeningBrackets;
 
-// The bracket that closes `open`, or 0 when `open` opens none.
-char closingOf(char open) {
-    switch (open) {
-    case '[':
-        return ']';
-    case '(':
-        return ')';
-    case '{':
-        return '}';
-    case '<':
-        return '>';
-    default:
-        return 0;
-    }
-}
-
-// The first "[", "(", "{" or "<" at or after `from`, sixteen bytes a step where SSE2 is there.
+// The first opening bracket at or after `from`, sixteen bytes a step where SSE2 is there.
 std::size_t findOpeningBracket(std::string_view text, std::size_t from) {
 #ifdef __SSE2__
     constexpr std::size_t kStep = 16;
-    const __m128i square = _mm_set1_epi8('[');
-    const __m128i round = _mm_set1_epi8('(');
-    const __m128i curly = _mm_set1_epi8('{');
-    const __m128i angle = _mm_set1_epi8('<');
+    static_assert(kOpeningBrackets.size() == 4);
+    const __m128i square = _mm_set1_epi8(kOpeningBrackets[0]);
+    const __m128i round = _mm_set1_epi8(kOpeningBrackets[1]);
+    const __m128i curly = _mm_set1_epi8(kOpeningBrackets[2]);
+    const __m128i angle = _mm_set1_epi8(kOpeningBrackets[3]);
     for (; from + kStep <= text.size(); from += kStep) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
         const auto mask = static_cast<unsigned>(
@@ -50,7 +36,7 @@ std::size_t findOpeningBracket(std::string_view text, std::size_t from) {
     }
 #endif
     for (; from < text.size(); ++from) {
-        if (closingOf(text[from]) != 0) {
+        if (closingBracketOf(text[from]) != 0) {
             return from;
         }
     }
@@ -72,23 +58,26 @@ struct Form {
 };
 
 std::optional<Form> formAt(std::string_view text, std::size_t open) {
-    const char close = closingOf(text[open]);
+    const char close = closingBracketOf(text[open]);
     if (close == 0) {
         return std::nullopt;
     }
     std::size_t at = skipBlanks(text, open + 1);
     const std::string_view rest = text.substr(at);
     char character = 0;
-    if (ascii::startsWithIgnoringCase(rest, "at")) {
-        character = '@';
-        at += 2;
-    } else if (ascii::startsWithIgnoringCase(rest, "dot")) {
-        character = '.';
-        at += 3;
-    } else if (rest.starts_with('@') || rest.starts_with('.')) {
-        character = rest.front();
-        at += 1;
-    } else {
+    for (const encoded_forms::WrittenOutWord& word : encoded_forms::kWrittenOutWords) {
+        if (ascii::startsWithIgnoringCase(rest, word.word)) {
+            character = word.character;
+            at += word.word.size();
+            break;
+        }
+        if (rest.starts_with(word.character)) {
+            character = word.character;
+            at += 1;
+            break;
+        }
+    }
+    if (character == 0) {
         return std::nullopt;
     }
     at = skipBlanks(text, at);
