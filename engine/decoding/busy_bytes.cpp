@@ -17,7 +17,8 @@ using encoded_forms::kCloudflareDash;
 using encoded_forms::kEscapeStart;
 using encoded_forms::kReferenceStart;
 
-// A step's test reads the two bytes before it: the page's first bytes are tested one at a time.
+// A byte's test reads the two bytes before it: the page's first bytes are found by what they are
+// alone.
 constexpr std::size_t kLookBack = 2;
 constexpr std::size_t kAscii = 128;
 // At most as many busy bytes other than markers in a part make the next part be looked at as prose.
@@ -39,7 +40,12 @@ BusyByteSearch::NibbleTable nibbleTableOf(const std::bitset<256>& set) {
     return table;
 }
 
-#ifdef LUMENO_BUSY_BYTES_X86
+// Whether the set of `table` holds `byte` as a step reads it: a byte beyond ASCII as one of 0x70-0x7F.
+bool holds(const BusyByteSearch::NibbleTable& table, char byte) {
+    const unsigned value = static_cast<unsigned char>(byte);
+    return (table[value & 0xFU] & (1U << std::min(value >> 4U, 7U))) != 0;
+}
+
 // The bytes of written-out forms are compared with their 0x20 bit set, so that one comparison stands
 // for two bytes: ']' reads as '}', a tab as ')', '@' as '`', 'T' as 't', 'A' as 'a'. The few other
 // bytes that read as one of those (a NUL as a blank, 0x1E as '>') are found as if they were.
@@ -84,7 +90,7 @@ static_assert(everyByteReadsAs(encoded_forms::mayEndWrittenOutWord,
                                [](char c) { return lowered(c) == kT || lowered(c) == kSign || lowered(c) == kDot; }));
 static_assert(encoded_forms::kWrittenAt.word.size() == 2);
 
-// What a step looks for. Every look passes an "&", a "%" and a "-" before a "c"; closing brackets
+// What a search looks for. Every look passes an "&", a "%" and a "-" before a "c"; closing brackets
 // count only where written-out forms are read back (kWrittenOut).
 enum class Look {
     // What decoding may change: also a closing bracket after a "t", the marker "@", a full stop or a
@@ -98,7 +104,7 @@ enum class Look {
     MarkersOrCreating,
 };
 
-// What a step compares with besides the fixed bytes: the marker, by its first byte and by its last
+// What a test compares with besides the fixed bytes: the marker, by its first byte and by its last
 // where it has more than one, and the bytes after an "&" and a "%" that may begin what puts it in.
 struct StepTest {
     std::size_t markerSpan; // how far the marker's last byte stands from its first
@@ -108,17 +114,47 @@ struct StepTest {
     const BusyByteSearch::NibbleTable& afterPercent;
 };
 
-// A step's test, in both widths alike, is of the bytes at `at` (`bytes`), the next ones (`next`) and
-// those one and two before (`before`, `twoBefore`).
+// The test is of the byte at `at`, the next ones and the two before, alike in every width: here one
+// byte alone; below sixteen and thirty-two at a step.
 
-// The sixteen bytes from `at`, as a mask of those that may be busy. Without SSSE3's byte shuffle, an
-// "&" and a "%" pass whatever follows them.
+// Whether the "&" or "%" at `at` may begin what puts the marker in.
+bool mayStartCreating(const char* at, const StepTest& test) {
+    return holds(at[0] == kReferenceStart ? test.afterAmpersand : test.afterPercent, at[1]);
+}
+
+template <Look kLook, bool kWrittenOut> bool busyAt(const char* at, const StepTest& test) {
+    const char byte = at[0];
+    bool busy = byte == kCloudflareDash && at[1] == kAfterCloudflareDash;
+    if (byte == kReferenceStart || byte == kEscapeStart) {
+        busy = busy || kLook != Look::MarkersOrCreating || mayStartCreating(at, test);
+    }
+    if constexpr (kLook != Look::Changes) {
+        busy = busy || (byte == test.markerFirst && at[test.markerSpan] == test.markerLast);
+    }
+    if constexpr (kWrittenOut) {
+        const char before = lowered(at[-1]);
+        const bool blankBefore = readsAsBlank(before);
+        bool formEnd = false;
+        if constexpr (kLook == Look::MarkersOrCreating) {
+            const char twoBefore = lowered(at[-2]);
+            formEnd =
+                (blankBefore && (readsAsBlank(twoBefore) || twoBefore == kT)) || (before == kT && twoBefore == kA);
+        } else {
+            formEnd = blankBefore || before == kT || before == kSign || before == kDot;
+        }
+        busy = busy || (readsAsClosingBracket(byte) && formEnd);
+    }
+    return busy;
+}
+
+#ifdef LUMENO_BUSY_BYTES_X86
+// The sixteen bytes from `at`, as a mask of those that may be busy.
 template <Look kLook, bool kWrittenOut> std::uint32_t busyNarrow(const char* at, const StepTest& test) {
     const auto load = [](const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     const auto is = [](__m128i bytes, char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
     const __m128i bytes = load(at);
-    __m128i busy = _mm_or_si128(_mm_or_si128(is(bytes, kReferenceStart), is(bytes, kEscapeStart)),
-                                _mm_and_si128(is(bytes, kCloudflareDash), is(load(at + 1), kAfterCloudflareDash)));
+    const __m128i starts = _mm_or_si128(is(bytes, kReferenceStart), is(bytes, kEscapeStart));
+    __m128i busy = _mm_and_si128(is(bytes, kCloudflareDash), is(load(at + 1), kAfterCloudflareDash));
     if constexpr (kLook != Look::Changes) {
         busy = _mm_or_si128(
             busy, _mm_and_si128(is(bytes, test.markerFirst), is(load(at + test.markerSpan), test.markerLast)));
@@ -142,7 +178,20 @@ template <Look kLook, bool kWrittenOut> std::uint32_t busyNarrow(const char* at,
         }
         busy = _mm_or_si128(busy, _mm_and_si128(closing, formEnd));
     }
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(busy));
+    auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(busy));
+    const auto startMask = static_cast<std::uint32_t>(_mm_movemask_epi8(starts));
+    if constexpr (kLook == Look::MarkersOrCreating) {
+        // Without SSSE3's byte shuffle the sets are looked up a byte at a time, and only after the
+        // "&"s and "%"s that nothing else makes busy: few, beside sixteen bytes a step.
+        for (std::uint32_t left = startMask & ~mask; left != 0; left &= left - 1) {
+            const auto i = static_cast<unsigned>(__builtin_ctz(left));
+            if (mayStartCreating(at + i, test)) {
+                mask |= 1U << i;
+            }
+        }
+        return mask;
+    }
+    return mask | startMask;
 }
 
 __attribute__((target("avx2"))) __m256i load(const char* at) {
@@ -276,81 +325,117 @@ __attribute__((target("avx2,popcnt,bmi"))) std::size_t findWide(const char* page
     return at;
 }
 
-// Both widths over [at, end): answers where the steps stopped.
-template <Look kLook, bool kWrittenOut, bool kLongMarker>
-std::size_t findInSteps(const char* page, std::size_t at, std::size_t end, std::size_t from, const StepTest& test,
-                        bool wide, BusyByteSearch::Found& found) {
-    if (wide) {
-        at = findWide<kLook, kWrittenOut, kLongMarker>(page, at, end, from, test, found);
-    }
-    constexpr std::size_t kStep = 16;
-    for (; at + kStep <= end; at += kStep) {
-        for (std::uint32_t mask = busyNarrow<kLook, kWrittenOut>(page + at, test); mask != 0; mask &= mask - 1) {
-            found.offsets[found.count++] =
-                static_cast<std::uint16_t>(at - from + static_cast<std::size_t>(__builtin_ctz(mask)));
-        }
-    }
-    return at;
-}
+// Where a piece's search for changes got to: its answer (`done`: the first byte before `to` that may
+// be busy, or `to`), or where its steps stopped with none before.
+struct SearchReach {
+    std::size_t at;
+    bool done;
+};
 
-template <Look kLook>
-std::size_t findInSteps(const char* page, std::size_t at, std::size_t end, std::size_t from, const StepTest& test,
-                        bool wide, bool writtenOut, BusyByteSearch::Found& found) {
-    // Written-out forms are only read back with the marker "@".
-    if (writtenOut) {
-        return findInSteps<kLook, true, false>(page, at, end, from, test, wide, found);
-    }
-    return test.markerSpan == 0 ? findInSteps<kLook, false, false>(page, at, end, from, test, wide, found)
-                                : findInSteps<kLook, false, true>(page, at, end, from, test, wide, found);
-}
-
-// The search of a piece for changes, thirty-two bytes a step from `at` while a step ends by `end`
-// (where its reads stay in the page) and begins before `to`: the first byte that may be busy, or
-// where the steps stopped, or `to` when no byte before it is.
+// That search thirty-two bytes a step from `at`, while a step ends by `end` (where its reads stay in
+// the page) and begins before `to`.
 template <bool kWrittenOut>
-__attribute__((target("avx2,bmi"))) std::size_t nextChangeWide(const char* page, std::size_t at, std::size_t to,
+__attribute__((target("avx2,bmi"))) SearchReach nextChangeWide(const char* page, std::size_t at, std::size_t to,
                                                                std::size_t end, const StepTest& test) {
     constexpr std::size_t kStep = 32;
     const WideTest w(test);
     for (; at + kStep <= end && at < to; at += kStep) {
         if (const std::uint32_t mask = busyWide<Look::Changes, kWrittenOut, false>(page + at, w); mask != 0) {
-            return std::min(to, at + _tzcnt_u32(mask));
+            return {std::min(to, at + _tzcnt_u32(mask)), true};
         }
     }
-    return std::min(at, to);
+    return {std::min(at, to), at >= to};
 }
+#endif
 
-template <bool kWrittenOut>
-std::size_t nextChangeInSteps(const char* page, std::size_t at, std::size_t to, std::size_t end, const StepTest& test,
-                              bool wide) {
-    if (wide) {
-        return nextChangeWide<kWrittenOut>(page, at, to, end, test);
+// Every byte of [at, end), in steps as wide as `width` and the bytes left over one at a time, writing
+// the offsets from `from` of those that may be busy.
+template <Look kLook, bool kWrittenOut, bool kLongMarker>
+void findInSteps(const char* page, std::size_t at, std::size_t end, std::size_t from, const StepTest& test,
+                 [[maybe_unused]] VectorWidth width, BusyByteSearch::Found& found) {
+#ifdef LUMENO_BUSY_BYTES_X86
+    if (width == VectorWidth::Avx2Bytes32) {
+        at = findWide<kLook, kWrittenOut, kLongMarker>(page, at, end, from, test, found);
     }
     constexpr std::size_t kStep = 16;
-    for (; at + kStep <= end && at < to; at += kStep) {
+    for (; width != VectorWidth::Scalar && at + kStep <= end; at += kStep) {
+        for (std::uint32_t mask = busyNarrow<kLook, kWrittenOut>(page + at, test); mask != 0; mask &= mask - 1) {
+            found.offsets[found.count++] =
+                static_cast<std::uint16_t>(at - from + static_cast<std::size_t>(__builtin_ctz(mask)));
+        }
+    }
+#endif
+    for (; at < end; ++at) {
+        if (busyAt<kLook, kWrittenOut>(page + at, test)) {
+            found.offsets[found.count++] = static_cast<std::uint16_t>(at - from);
+        }
+    }
+}
+
+template <Look kLook>
+void findInSteps(const char* page, std::size_t at, std::size_t end, std::size_t from, const StepTest& test,
+                 VectorWidth width, bool writtenOut, BusyByteSearch::Found& found) {
+    // Written-out forms are only read back with the marker "@".
+    if (writtenOut) {
+        findInSteps<kLook, true, false>(page, at, end, from, test, width, found);
+    } else if (test.markerSpan == 0) {
+        findInSteps<kLook, false, false>(page, at, end, from, test, width, found);
+    } else {
+        findInSteps<kLook, false, true>(page, at, end, from, test, width, found);
+    }
+}
+
+// The first byte of [at, to) that may be busy in a piece's search for changes, or `to`: in steps as
+// wide as `width` while a step ends by `end` (a step may read past `to`, a piece being most often a
+// short line, and its bytes there are left out), and the bytes left over one at a time.
+template <bool kWrittenOut>
+std::size_t nextChangeInSteps(const char* page, std::size_t at, std::size_t to, std::size_t end, const StepTest& test,
+                              [[maybe_unused]] VectorWidth width) {
+#ifdef LUMENO_BUSY_BYTES_X86
+    if (width == VectorWidth::Avx2Bytes32) {
+        const SearchReach reach = nextChangeWide<kWrittenOut>(page, at, to, end, test);
+        if (reach.done) {
+            return reach.at;
+        }
+        at = reach.at;
+    }
+    constexpr std::size_t kStep = 16;
+    for (; width != VectorWidth::Scalar && at + kStep <= end && at < to; at += kStep) {
         if (const std::uint32_t mask = busyNarrow<Look::Changes, kWrittenOut>(page + at, test); mask != 0) {
             return std::min(to, at + static_cast<std::size_t>(__builtin_ctz(mask)));
         }
     }
-    return std::min(at, to);
-}
 #endif
+    for (; at < to; ++at) {
+        if (busyAt<Look::Changes, kWrittenOut>(page + at, test)) {
+            return at;
+        }
+    }
+    return to;
+}
 
 } // namespace
 
+VectorWidth widestVectorWidth() {
+#ifdef LUMENO_BUSY_BYTES_X86
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt")) {
+        return VectorWidth::Avx2Bytes32;
+    }
+    return VectorWidth::Sse2Bytes16;
+#else
+    return VectorWidth::Scalar;
+#endif
+}
+
 BusyByteSearch::BusyByteSearch(std::string_view page, std::string_view marker, bool writtenOut,
-                               const CreatingStarts& starts)
+                               const CreatingStarts& starts, VectorWidth width)
     : page_(page)
     , markerFirst_(marker.front())
     , markerLast_(marker.back())
     , markerSpan_(marker.size() - 1)
-    , reach_(std::max<std::size_t>(markerSpan_, 1))
+    , testedEnd_(page.size() - std::min(page.size(), std::max<std::size_t>(markerSpan_, 1)))
     , writtenOut_(writtenOut)
-#ifdef LUMENO_BUSY_BYTES_X86
-    , wide_(__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt"))
-#else
-    , wide_(false)
-#endif
+    , width_(width)
     , afterAmpersand_(nibbleTableOf(starts.afterAmpersand))
     , afterPercent_(nibbleTableOf(starts.afterPercent)) {
     for (std::size_t byte = 0; byte < watched_.size(); ++byte) {
@@ -361,25 +446,18 @@ BusyByteSearch::BusyByteSearch(std::string_view page, std::string_view marker, b
 
 void BusyByteSearch::findMarkersOrCreating(std::size_t from, std::size_t to, Found& found) {
     found.count = 0;
-    std::size_t at = from;
-    const auto byByte = [&](std::size_t until) {
-        for (; at < until; ++at) {
-            if (mayBeBusy(page_[at])) {
-                found.offsets[found.count++] = static_cast<std::uint16_t>(at - from);
-            }
-        }
-    };
-    byByte(std::min(to, kLookBack));
     found.holdsEveryChange = !closely_;
-#ifdef LUMENO_BUSY_BYTES_X86
-    // Where the steps must end: by `to`, and early enough that their test reads no byte past the page.
-    const std::size_t end = std::min(to, page_.size() - std::min(page_.size(), reach_));
+    const std::size_t testedFrom = std::max(from, std::min(to, kLookBack));
+    const std::size_t testedTo = std::max(testedFrom, std::min(to, testedEnd_));
+    findByByteAlone(from, testedFrom, from, found);
     const StepTest test{markerSpan_, markerFirst_, markerLast_, afterAmpersand_, afterPercent_};
     const char* page = page_.data();
-    at = closely_ ? findInSteps<Look::MarkersOrCreating>(page, at, end, from, test, wide_, writtenOut_, found)
-                  : findInSteps<Look::ChangesOrMarkers>(page, at, end, from, test, wide_, writtenOut_, found);
-#endif
-    byByte(to);
+    if (closely_) {
+        findInSteps<Look::MarkersOrCreating>(page, testedFrom, testedTo, from, test, width_, writtenOut_, found);
+    } else {
+        findInSteps<Look::ChangesOrMarkers>(page, testedFrom, testedTo, from, test, width_, writtenOut_, found);
+    }
+    findByByteAlone(testedTo, to, from, found);
     // The next part is likely to read as this one did: as HTML, or as prose, which holds few busy
     // bytes but its markers (an address list may hold little else).
     const auto* const offsets = found.offsets.data();
@@ -389,21 +467,33 @@ void BusyByteSearch::findMarkersOrCreating(std::size_t from, std::size_t to, Fou
 }
 
 std::size_t BusyByteSearch::nextChange(std::size_t at, std::size_t to) const {
-#ifdef LUMENO_BUSY_BYTES_X86
-    // A step may read past `to` (a piece is most often a short line), its bytes there left out.
-    if (at >= kLookBack && at < to) {
-        const std::size_t end = page_.size() - std::min(page_.size(), reach_);
-        const StepTest test{markerSpan_, markerFirst_, markerLast_, afterAmpersand_, afterPercent_};
-        at = writtenOut_ ? nextChangeInSteps<true>(page_.data(), at, to, end, test, wide_)
-                         : nextChangeInSteps<false>(page_.data(), at, to, end, test, wide_);
+    const std::size_t testedFrom = std::max(at, std::min(to, kLookBack));
+    const std::size_t testedTo = std::max(testedFrom, std::min(to, testedEnd_));
+    for (; at < testedFrom; ++at) {
+        if (mayBeBusy(page_[at])) {
+            return at;
+        }
     }
-#endif
+    const StepTest test{markerSpan_, markerFirst_, markerLast_, afterAmpersand_, afterPercent_};
+    at = writtenOut_ ? nextChangeInSteps<true>(page_.data(), at, testedTo, testedEnd_, test, width_)
+                     : nextChangeInSteps<false>(page_.data(), at, testedTo, testedEnd_, test, width_);
+    if (at < testedTo) {
+        return at;
+    }
     for (; at < to; ++at) {
         if (mayBeBusy(page_[at])) {
             return at;
         }
     }
     return to;
+}
+
+void BusyByteSearch::findByByteAlone(std::size_t at, std::size_t to, std::size_t from, Found& found) const {
+    for (; at < to; ++at) {
+        if (mayBeBusy(page_[at])) {
+            found.offsets[found.count++] = static_cast<std::uint16_t>(at - from);
+        }
+    }
 }
 
 } // namespace lumeno

@@ -15,13 +15,27 @@ struct CreatingStarts {
     std::bitset<256> afterPercent;
 };
 
+// How many bytes the busy-byte search tests at once. Every width finds the same bytes: the widest a
+// processor runs is the fastest, and the narrower ones serve processors without it and the tests that
+// check the widths against each other.
+enum class VectorWidth {
+    Scalar,      // a byte at a time, on any processor
+    Sse2Bytes16, // SSE2's sixteen-byte vectors
+    Avx2Bytes32, // AVX2's thirty-two-byte vectors (with BMI and POPCNT), two a step over a part of a page
+};
+
+// The widest width this processor runs: the one to search with but in tests.
+VectorWidth widestVectorWidth();
+
 // Finds the bytes of a page that the piece finder (encoded_pieces.h) has to look at, passing over the
 // others many at a step: most of a page, text or HTML, is bytes with nothing to look at. A few bytes
 // that are not busy are found as if they were, where that saves work; none that is busy is passed
 // over.
 class BusyByteSearch {
 public:
-    BusyByteSearch(std::string_view page, std::string_view marker, bool writtenOut, const CreatingStarts& starts);
+    // `width` is one this processor runs.
+    BusyByteSearch(std::string_view page, std::string_view marker, bool writtenOut, const CreatingStarts& starts,
+                   VectorWidth width);
 
     static constexpr std::size_t kSpan = 16384; // the most bytes one search looks at
 
@@ -50,19 +64,22 @@ public:
     using NibbleTable = std::array<std::uint8_t, 16>;
 
 private:
+    // Where a byte's test would read before the page or past it, the byte is found by what it is
+    // alone: whether it can be busy at all.
     bool mayBeBusy(char byte) const { return watched_[static_cast<unsigned char>(byte)]; }
+    void findByByteAlone(std::size_t at, std::size_t to, std::size_t from, Found& found) const;
 
     std::string_view page_;
     char markerFirst_;
     char markerLast_;
     std::size_t markerSpan_; // how far the marker's last byte stands from its first
-    std::size_t reach_;      // how far past a step its test reads
+    std::size_t testedEnd_;  // the bytes before it are tested, the bytes a test reads past them being in the page
     bool writtenOut_;
-    bool wide_; // the machine has AVX2, BMI and POPCNT: sixty-four bytes a step
+    VectorWidth width_;
     NibbleTable afterAmpersand_{};
     NibbleTable afterPercent_{};
     bool closely_ = true;      // the last part read as HTML
-    std::bitset<256> watched_; // the bytes that can be busy, for those tested one at a time
+    std::bitset<256> watched_; // the bytes that can be busy
 };
 
 } // namespace lumeno

@@ -52,13 +52,14 @@ char hexDigitOf(unsigned value) {
 
 } // namespace
 
-EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view marker, WrittenOutAddresses writtenOut)
+EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view marker, WrittenOutAddresses writtenOut,
+                                       VectorWidth width)
     : page_(page)
     , marker_(marker)
     , writtenOut_(writtenOut == WrittenOutAddresses::Decoded)
     , creatingNames_(creatingNamesOf(marker, writtenOut_))
     , markerMayChange_(encoded_forms::decodingMayChangeAt(marker.front(), writtenOut_))
-    , busy_(page, marker, writtenOut_, creatingStarts()) {
+    , busy_(page, marker, writtenOut_, creatingStarts(), width) {
     for (unsigned second = 0; second < 256; ++second) {
         creatingPairs_.set(pairIndex('#', static_cast<char>(second)));
     }

@@ -36,8 +36,10 @@ struct PagePiece {
 // (busy_bytes.h).
 class EncodedPieceFinder {
 public:
-    // `marker` is one character other than a line end.
-    EncodedPieceFinder(std::string_view page, std::string_view marker, WrittenOutAddresses writtenOut);
+    // `marker` is one character other than a line end; `width` is one this processor runs (the widest,
+    // widestVectorWidth(), but to test the others).
+    EncodedPieceFinder(std::string_view page, std::string_view marker, WrittenOutAddresses writtenOut,
+                       VectorWidth width);
 
     // Looks at the bytes [from, to); calls come in page order and cover the page once.
     void scan(std::size_t from, std::size_t to);

@@ -12,6 +12,7 @@
 #include "address_extractor.h"
 
 #include "address_chars.h"
+#include "busy_bytes.h"
 #include "decoded_page.h"
 #include "encoded_pieces.h"
 #include "marker_search.h"
@@ -153,7 +154,7 @@ bool extractAddresses(std::string_view text, std::string_view marker, AddressSin
     // reach over.
     std::optional<EncodedPieceFinder> finder;
     if (walk == DecodedWalk::EncodedPieces && utf8::isSingleCharacter(marker) && marker != "\n") {
-        finder.emplace(text, marker, writtenOut);
+        finder.emplace(text, marker, writtenOut, widestVectorWidth());
     }
     if (!walkForAddresses(text, marker, sink, false, finder ? &*finder : nullptr)) {
         return false;
