@@ -51,14 +51,19 @@ constexpr bool isClosingBracket(char c) {
     return std::ranges::find(kClosingBrackets, c) != kClosingBrackets.end();
 }
 
+// Each byte's closing bracket, 0 for a byte that opens none: one load for each of the many bytes
+// the written-out decoder asks about.
+inline constexpr std::array<char, 256> kClosingBracketOf = [] {
+    std::array<char, 256> closing{};
+    for (std::size_t i = 0; i < kOpeningBrackets.size(); ++i) {
+        closing.at(static_cast<unsigned char>(kOpeningBrackets[i])) = kClosingBrackets[i];
+    }
+    return closing;
+}();
+
 // The bracket that closes `open`, or 0 when `open` opens none.
 constexpr char closingBracketOf(char open) {
-    for (std::size_t i = 0; i < kOpeningBrackets.size(); ++i) {
-        if (open == kOpeningBrackets[i]) {
-            return kClosingBrackets[i];
-        }
-    }
-    return 0;
+    return kClosingBracketOf.at(static_cast<unsigned char>(open));
 }
 
 constexpr bool isLetterOfWrittenAt(char c) {

@@ -23,9 +23,18 @@ constexpr std::size_t kCutLookBack = 64;
 
 // What a written-out "at" form may be made of, besides the marker: the letters of "at", the blanks
 // around it and the brackets that close it. (An opening bracket needs no look: a form is found by
-// its end.)
+// its end.) A table, as every character of every named reference is looked up in it for each page.
+constexpr std::array<bool, 256> kMakesWrittenAt = [] {
+    std::array<bool, 256> makes{};
+    for (std::size_t byte = 0; byte < makes.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        makes.at(byte) = isLetterOfWrittenAt(c) || isBlank(c) || isClosingBracket(c);
+    }
+    return makes;
+}();
+
 bool mayMakeWrittenAt(char c) {
-    return isLetterOfWrittenAt(c) || isBlank(c) || isClosingBracket(c);
+    return kMakesWrittenAt.at(static_cast<unsigned char>(c));
 }
 
 // As starts_with, for the few bytes of a reference's name: a byte loop that the first differing byte
@@ -324,7 +333,9 @@ bool EncodedPieceFinder::afterWrittenAt(std::size_t at) const {
     while (at > 0 && isBlank(page_[at - 1])) {
         --at;
     }
-    return ascii::endsWithIgnoringCase(page_.substr(0, at), encoded_forms::kWrittenAt.word);
+    constexpr std::string_view kAt = encoded_forms::kWrittenAt.word; // two letters, in lower case
+    static_assert(kAt.size() == 2 && kAt[0] == ascii::toLower(kAt[0]) && kAt[1] == ascii::toLower(kAt[1]));
+    return at >= 2 && ascii::toLower(page_[at - 1]) == kAt[1] && ascii::toLower(page_[at - 2]) == kAt[0];
 }
 
 bool EncodedPieceFinder::cloudflareWordAt(std::size_t dash) const {

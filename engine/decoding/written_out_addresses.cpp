@@ -15,6 +15,8 @@ namespace {
 using encoded_forms::closingBracketOf;
 using encoded_forms::isBlank;
 using encoded_forms::kOpeningBrackets;
+using encoded_forms::kWrittenAt;
+using encoded_forms::kWrittenDot;
 
 // The first opening bracket at or after `from`, sixteen bytes a step where SSE2 is there.
 std::size_t findOpeningBracket(std::string_view text, std::size_t from) {
@@ -50,6 +52,16 @@ std::size_t skipBlanks(std::string_view text, std::size_t at) {
     return at;
 }
 
+// How long `kWord` or the character it stands for is at the start of `rest`; 0 when neither stands
+// there. The word is a template argument so that each comparison is with known bytes: this runs
+// after each of the many "<"s of HTML.
+template <const encoded_forms::WrittenOutWord& kWord> std::size_t lengthAt(std::string_view rest) {
+    if (ascii::startsWithIgnoringCase(rest, kWord.word)) {
+        return kWord.word.size();
+    }
+    return rest.starts_with(kWord.character) ? 1 : 0;
+}
+
 // A form whose opening bracket stands at `open`: the character it stands for and the position
 // after it and the blanks that follow; nothing when no form stands there.
 struct Form {
@@ -64,23 +76,16 @@ std::optional<Form> formAt(std::string_view text, std::size_t open) {
     }
     std::size_t at = skipBlanks(text, open + 1);
     const std::string_view rest = text.substr(at);
-    char character = 0;
-    for (const encoded_forms::WrittenOutWord& word : encoded_forms::kWrittenOutWords) {
-        if (ascii::startsWithIgnoringCase(rest, word.word)) {
-            character = word.character;
-            at += word.word.size();
-            break;
-        }
-        if (rest.starts_with(word.character)) {
-            character = word.character;
-            at += 1;
-            break;
-        }
+    char character = kWrittenAt.character;
+    std::size_t length = lengthAt<kWrittenAt>(rest);
+    if (length == 0) {
+        character = kWrittenDot.character;
+        length = lengthAt<kWrittenDot>(rest);
     }
-    if (character == 0) {
+    if (length == 0) {
         return std::nullopt;
     }
-    at = skipBlanks(text, at);
+    at = skipBlanks(text, at + length);
     if (at == text.size() || text[at] != close) {
         return std::nullopt;
     }
