@@ -179,8 +179,8 @@ std::vector<std::size_t> answers(const std::string& page, const Marker& marker, 
     const CreatingStarts starts = startsFor(marker);
     const bool writtenOut = marker.writtenOut == WrittenOutAddresses::Decoded;
     auto found = std::make_unique<BusyByteSearch::Found>();
-    // Parts as the piece finder searches them, and parts of sizes that put their ends everywhere in
-    // a step.
+    // The page cut as the piece finder cuts it, and cut in sizes that put the ends everywhere in a
+    // step.
     for (const std::vector<std::size_t>& sizes :
          {std::vector<std::size_t>{kSpan}, std::vector<std::size_t>{1, 15, 16, 17, 31, 33, 63, 65, kSpan - 1}}) {
         BusyByteSearch search(page, marker.text, writtenOut, starts, width);
