@@ -3,6 +3,7 @@
 // killed, and an input read as a stream.
 
 #include "child_process.h"
+#include "in_flight.h"
 #include "scratch_files.h"
 #include "test_server.h"
 
@@ -95,8 +96,7 @@ TEST(ManySites, EveryNumberOfJobsWritesTheSameBytesInEveryFormat) {
 }
 
 TEST(ManySites, TwoStartAddressesOnOneHostShareItsLimitOfSixRequests) {
-    std::atomic<int> inFlight = 0;
-    std::atomic<int> most = 0;
+    InFlight inFlight;
     std::string links;
     for (int page = 0; page < 12; ++page) {
         links += "<a href='/p" + std::to_string(page) + ".html'>p</a>";
@@ -105,11 +105,9 @@ TEST(ManySites, TwoStartAddressesOnOneHostShareItsLimitOfSixRequests) {
         s.Get("/one/", [&](const auto&, auto& res) { html(res, links); });
         s.Get("/two/", [&](const auto&, auto& res) { html(res, links + "<a href='/extra.html'>e</a>"); });
         s.Get(R"(/(p\d+|extra)\.html)", [&](const auto& req, auto& res) {
-            const int now = ++inFlight;
-            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-            }
+            inFlight.enter();
             std::this_thread::sleep_for(150ms);
-            --inFlight;
+            inFlight.leave();
             html(res, req.matches[1].str() + "@pages.example");
         });
     });
@@ -117,16 +115,15 @@ TEST(ManySites, TwoStartAddressesOnOneHostShareItsLimitOfSixRequests) {
     const ChildOutcome run = runCli({"--jobs", "2", site.url("/one/"), site.url("/two/")});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     // At most the one host's six; more than one, or the limit would hold for want of work.
-    EXPECT_LE(most.load(), 6);
-    EXPECT_GT(most.load(), 1);
+    EXPECT_LE(inFlight.most.load(), 6);
+    EXPECT_GT(inFlight.most.load(), 1);
     EXPECT_NE(run.out.find("p11@pages.example\n"), std::string::npos);
 }
 
 // The limit over every host of the run that --help promises: at most 32 requests in flight in all,
 // though the sites of the run would take six each.
 TEST(ManySites, AllTheSitesOfARunShareALimitOf32RequestsInFlight) {
-    std::atomic<int> inFlight = 0;
-    std::atomic<int> most = 0;
+    InFlight inFlight;
     std::string links;
     for (int page = 0; page < 6; ++page) {
         links += "<a href='/p" + std::to_string(page) + ".html'>p</a>";
@@ -137,11 +134,9 @@ TEST(ManySites, AllTheSitesOfARunShareALimitOf32RequestsInFlight) {
         sites.push_back(std::make_unique<TestServer>([&](httplib::Server& s) {
             s.Get("/", [&](const auto&, auto& res) { html(res, links); });
             s.Get(R"(/p\d+\.html)", [&](const auto&, auto& res) {
-                const int now = ++inFlight;
-                for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-                }
+                inFlight.enter();
                 std::this_thread::sleep_for(200ms);
-                --inFlight;
+                inFlight.leave();
                 html(res, "x");
             });
         }));
@@ -149,8 +144,8 @@ TEST(ManySites, AllTheSitesOfARunShareALimitOf32RequestsInFlight) {
     }
     const ChildOutcome run = runCli({"--jobs", "12", "--input", "-"}, list);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_LE(most.load(), 32);
-    EXPECT_GT(most.load(), 6); // more than one host's share: the sites do run together
+    EXPECT_LE(inFlight.most.load(), 32);
+    EXPECT_GT(inFlight.most.load(), 6); // more than one host's share: the sites do run together
 }
 
 // --rate reaches the downloads: the requests to one host start at least 1/R s apart, the start page's

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "curl_fetch.h"
+#include "in_flight.h"
 
 #include <atomic>
 #include <cstddef>
 #include <vector>
 
 // What the crawl tests share: a cancel flag that is never set, a whole crawl read in list order, and
-// a count of the requests a server handles at once.
+// (in_flight.h) a count of the requests a server handles at once.
 namespace lumeno::test {
 
 inline const std::atomic<bool> kNoCancel{false};
@@ -20,19 +21,5 @@ inline std::vector<CrawledPage> crawlAll(CurlFetch& fetch, const TextList& addre
     }
     return pages;
 }
-
-// Counts the requests a server is handling at once, and the most it has seen.
-struct InFlight {
-    std::atomic<int> now{0};
-    std::atomic<int> most{0};
-
-    void enter() {
-        const int count = ++now;
-        int seen = most;
-        while (count > seen && !most.compare_exchange_weak(seen, count)) {
-        }
-    }
-    void leave() { --now; }
-};
 
 } // namespace lumeno::test
