@@ -45,7 +45,7 @@ void appendFailureDetails(std::string& out, const PageFailure& failure) {
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr std::string_view kHex = "0123456789abcdef";
     out += '"';
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
@@ -58,7 +58,7 @@ void appendJsonString(std::string& out, std::string_view text) {
                 out.append(text.substr(at, character.length));
                 at += character.length - 1;
             } else {
-                static constexpr char kUpperHex[] = "0123456789ABCDEF";
+                static constexpr std::string_view kUpperHex = "0123456789ABCDEF";
                 out += '%';
                 out += kUpperHex[byte >> 4];
                 out += kUpperHex[byte & 0xF];

@@ -5,7 +5,7 @@
 namespace lumeno {
 
 std::string printable(std::string_view value, std::size_t most) {
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr std::string_view kHex = "0123456789abcdef";
     std::string shown;
     std::size_t at = 0;
     while (at < value.size() && at < most) {

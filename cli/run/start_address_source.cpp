@@ -157,7 +157,7 @@ std::optional<std::string> StartAddressSource::next() {
     return std::nullopt;
 }
 
-void StartAddressSource::reportNotAnAddress(std::string where, std::string_view address) {
+void StartAddressSource::reportNotAnAddress(const std::string& where, std::string_view address) {
     skippedLines_ = true;
     reportSkipped_(where + filled(translated(run_texts::kNotAnAddress), {printable(address)}));
 }

@@ -47,7 +47,7 @@ public:
     int readError() const;
 
 private:
-    void reportNotAnAddress(std::string where, std::string_view address);
+    void reportNotAnAddress(const std::string& where, std::string_view address);
 
     std::vector<std::string> arguments_;
     std::size_t nextArgument_ = 0;
