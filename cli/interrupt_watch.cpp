@@ -51,8 +51,14 @@ InterruptWatch::InterruptWatch(std::function<void()> stop)
 }
 
 InterruptWatch::~InterruptWatch() {
+    // After a stop the program is on its way out with the first signal's status: a second one (the
+    // process group's, from `timeout`) is ignored to the end, not allowed to end it by another way.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool stopped = signal_.load() != 0;
     for (std::size_t i = 0; i < kWatched.size(); ++i) {
-        sigaction(kWatched[i], &previous_[i], nullptr);
+        sigaction(kWatched[i], stopped ? &ignore : &previous_[i], nullptr);
     }
     // The handlers are gone, so the pipe only empties from here; a pipe full of signals (thousands)
     // holds a byte the watcher has yet to read, and it reads on to this one.

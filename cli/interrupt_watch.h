@@ -17,8 +17,8 @@ namespace lumeno {
 // `timeout` signals the program and then its process group, a terminal's Ctrl+C reaches every
 // program of the pipeline, and a user presses it twice. SIGKILL remains for one who will not wait.
 //
-// Watched from construction to destruction: keep the watch until the output is written. One watch at
-// a time in a process.
+// Watched from construction to destruction: keep the watch until the output is written. After a stop
+// the signals stay ignored once the watch has ended. One watch at a time in a process.
 class InterruptWatch {
 public:
     explicit InterruptWatch(std::function<void()> stop);
