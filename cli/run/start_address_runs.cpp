@@ -14,11 +14,11 @@ constexpr std::size_t kLookaheadPerJob = 4;
 
 StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& progress)
     : progress_(progress)
-    , loop_(settings.fetch, settings.maxRequests)
+    , downloads_(settings.fetch, settings.maxRequests)
     , lookahead_(kLookaheadPerJob * static_cast<std::size_t>(settings.jobs)) {
     for (int job = 0; job < settings.jobs; ++job) {
         workers_.push_back(std::make_unique<TaskWorker>(settings.marker, settings.subPageMode, settings.crawlLimits,
-                                                        progress_, loop_));
+                                                        progress_, downloads_));
     }
 }
 

@@ -4,8 +4,8 @@
 #include "fetch_options.h"
 #include "run_progress.h"
 #include "run_report.h"
+#include "shared_downloads.h"
 #include "start_address_source.h"
-#include "transfer_loop.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -61,7 +61,7 @@ private:
     void work(TaskWorker& worker, StartAddressSource& source);
 
     RunProgress& progress_;
-    TransferLoop loop_;
+    SharedDownloads downloads_;
     std::vector<std::unique_ptr<TaskWorker>> workers_;
     const std::size_t lookahead_;
 

@@ -3,10 +3,10 @@
 namespace lumeno {
 
 TaskWorker::TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
-                       TransferLoop& loop)
+                       SharedDownloads& downloads)
     : request_{"", marker, subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage, limits}
     , report_(progress)
-    , fetch_(loop)
+    , fetch_(downloads)
     , engine_(report_, fetch_) {}
 
 StartAddressResult TaskWorker::run(const std::string& startAddress, const std::atomic<bool>& stop) {

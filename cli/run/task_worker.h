@@ -15,7 +15,7 @@ namespace lumeno {
 class TaskWorker {
 public:
     TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
-               TransferLoop& loop);
+               SharedDownloads& downloads);
 
     // Runs the task of `startAddress` on the calling thread and returns what it found. `stop` set
     // before the task begins stops it at once.

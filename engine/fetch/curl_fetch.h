@@ -2,7 +2,7 @@
 
 #include "fetch_options.h"
 #include "page_fetch.h"
-#include "transfer_loop.h"
+#include "shared_downloads.h"
 
 #include <memory>
 
@@ -13,17 +13,17 @@ namespace lumeno {
 // downloads ahead (OrderedCrawl) and skips what announces itself as no page, and with
 // FetchOptions::honourRobots what robots.txt forbids. Every request keeps to its host's pace.
 //
-// Downloads through a TransferLoop, so that pages on one host share connections: a loop of its own,
-// or one shared with the fetches of other tasks, whose limits, pace and robots.txt then hold for
-// them all. Used by one
-// thread at a time; only `cancel` and wake() may come from another. A sequence from fetchInOrder
-// must end before this object does, and the shared loop must outlive it.
+// Downloads through a transfer loop, so that pages on one host share connections: SharedDownloads of
+// its own, or shared with the fetches of other tasks, whose limits, pace and robots.txt then hold
+// for them all. Used by one thread at a time; only `cancel` and wake() may come from another. A
+// sequence from fetchInOrder must end before this object does, and the shared downloads must
+// outlive it.
 class CurlFetch : public PageFetch {
 public:
     CurlFetch()
         : CurlFetch(FetchOptions{}) {}
     explicit CurlFetch(FetchOptions options);
-    explicit CurlFetch(TransferLoop& shared);
+    explicit CurlFetch(SharedDownloads& shared);
     CurlFetch(const CurlFetch&) = delete;
     CurlFetch& operator=(const CurlFetch&) = delete;
     CurlFetch(CurlFetch&&) = delete;
@@ -32,11 +32,11 @@ public:
 
     FetchedPage fetch(const std::string& address, const std::atomic<bool>& cancel) override;
     std::unique_ptr<PageSequence> fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) override;
-    void wake() noexcept override { loop_.wake(); }
+    void wake() noexcept override { downloads_.wake(); }
 
 private:
-    std::unique_ptr<TransferLoop> ownLoop_; // none when the loop is shared
-    TransferLoop& loop_;
+    std::unique_ptr<SharedDownloads> own_; // none when shared
+    SharedDownloads& downloads_;
 };
 
 } // namespace lumeno

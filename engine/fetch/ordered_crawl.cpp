@@ -1,6 +1,5 @@
 #include "ordered_crawl.h"
 
-#include "robots_cache.h"
 #include "site_address.h"
 
 #include <algorithm>
@@ -8,8 +7,9 @@
 
 namespace lumeno {
 
-OrderedCrawl::OrderedCrawl(TransferLoop& loop, const TextList& addresses, const std::atomic<bool>& cancel)
-    : loop_(loop)
+OrderedCrawl::OrderedCrawl(SharedDownloads& downloads, const TextList& addresses, const std::atomic<bool>& cancel)
+    : downloads_(downloads)
+    , loop_(downloads.loop())
     , addresses_(addresses)
     , cancel_(cancel) {}
 
@@ -52,14 +52,15 @@ CrawledPage OrderedCrawl::next() {
     return page;
 }
 
+// Pages are requested in list order: one that must wait holds back those after it, so that the
+// pages downloaded ahead are always the next ones to be read.
 void OrderedCrawl::startWhatMay(const TransferLoop::Lock& held) {
     nextTurn_ = HostPacer::Clock::time_point::max();
-    HostPacer& pacer = loop_.pacer(held);
     while (nextToHand_ + window_.size() < addresses_.size()) {
         const std::string address(addresses_.at(nextToHand_ + window_.size()));
         std::string host = originOf(address);
-        if (loop_.options().honourRobots) {
-            const RobotsCache::Verdict verdict = loop_.robots(held).verdictFor(held, host, address);
+        if (downloads_.options().honourRobots) {
+            const RobotsCache::Verdict verdict = downloads_.robots(held).verdictFor(held, host, address);
             if (verdict.state == RobotsCache::Verdict::State::Waiting) {
                 nextTurn_ = verdict.retryAt;
                 return;
@@ -70,29 +71,20 @@ void OrderedCrawl::startWhatMay(const TransferLoop::Lock& held) {
                 continue;
             }
         }
-        if (!mayStartAnother(held, host)) {
+        if (!withinBuffer(held)) {
             return;
         }
-        const auto now = HostPacer::Clock::now();
-        if (!pacer.ready(host, now)) {
-            nextTurn_ = pacer.readyAt(host);
+        RequestStart::Attempt attempt = downloads_.requests(held).tryStart(held, address, host, true);
+        if (!attempt.download) {
+            nextTurn_ = attempt.retryAt;
             return;
         }
-        DownloadLease download = loop_.lease(held);
-        download->begin(address, true);
-        loop_.start(held, *download, host);
-        pacer.started(host, now);
         running_.push_back(nextToHand_ + window_.size());
-        window_.push_back(Slot{std::move(host), std::move(download), std::nullopt});
+        window_.push_back(Slot{std::move(host), std::move(attempt.download), std::nullopt});
     }
 }
 
-// Pages are requested in list order: one that must wait holds back those after it, so that the
-// pages downloaded ahead are always the next ones to be read.
-bool OrderedCrawl::mayStartAnother(const TransferLoop::Lock& held, const std::string& host) const {
-    if (!loop_.mayStart(held, host)) {
-        return false;
-    }
+bool OrderedCrawl::withinBuffer(const TransferLoop::Lock& /*held*/) const {
     if (window_.empty()) {
         return true; // the page the reader waits for, however large the ones before it were
     }
@@ -103,12 +95,12 @@ bool OrderedCrawl::mayStartAnother(const TransferLoop::Lock& held, const std::st
     for (const std::size_t position : finished_) {
         heldBytes += window_[position - nextToHand_].download->bodyBytes();
     }
-    return heldBytes < loop_.options().crawlBufferBytes;
+    return heldBytes < downloads_.options().crawlBufferBytes;
 }
 
 void OrderedCrawl::noteFinished(const TransferLoop::Lock& held) {
-    if (loop_.options().honourRobots) {
-        loop_.robots(held).collectFinished(held);
+    if (downloads_.options().honourRobots) {
+        downloads_.robots(held).collectFinished(held);
     }
     for (std::size_t i = 0; i < running_.size();) {
         if (slotAt(running_[i]).download->finished()) {

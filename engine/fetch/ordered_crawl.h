@@ -1,7 +1,7 @@
 #pragma once
 
 #include "page_fetch.h"
-#include "transfer_loop.h"
+#include "shared_downloads.h"
 
 #include <atomic>
 #include <cstddef>
@@ -22,10 +22,11 @@ namespace lumeno {
 //
 // The crawl has no thread of its own: its transfers move while a thread waits on the loop, this
 // crawl's next() or another task's, and what arrives while every task is scanning waits in the
-// socket buffers.
+// socket buffers. Its requests start as every other does (RequestStart), after robots.txt's verdict
+// and within its own buffer.
 class OrderedCrawl final : public PageSequence {
 public:
-    OrderedCrawl(TransferLoop& loop, const TextList& addresses, const std::atomic<bool>& cancel);
+    OrderedCrawl(SharedDownloads& downloads, const TextList& addresses, const std::atomic<bool>& cancel);
     ~OrderedCrawl() override;
     OrderedCrawl(const OrderedCrawl&) = delete;
     OrderedCrawl& operator=(const OrderedCrawl&) = delete;
@@ -44,7 +45,8 @@ private:
 
     // Under the loop's lock.
     void startWhatMay(const TransferLoop::Lock& held);
-    bool mayStartAnother(const TransferLoop::Lock& held, const std::string& host) const;
+    // The pages held, downloaded and downloading, leave room for another.
+    bool withinBuffer(const TransferLoop::Lock& held) const;
     Slot& slotAt(std::size_t position) { return window_[position - nextToHand_]; }
     // Moves the finished downloads from `running_` to `finished_`, and reads the robots.txt that
     // have come in.
@@ -53,6 +55,7 @@ private:
     void collectFinished();
     void throwIfCancelled();
 
+    SharedDownloads& downloads_;
     TransferLoop& loop_;
     const TextList& addresses_;
     const std::atomic<bool>& cancel_;

@@ -32,23 +32,15 @@ RobotsCache::Verdict RobotsCache::verdictFor(const TransferLoop::Lock& held, con
 
 HostPacer::Clock::time_point RobotsCache::startWhenPaced(const TransferLoop::Lock& held, const std::string& origin,
                                                          Site& site) {
-    // On its way, or the host's requests all in flight (asked again when one ends).
-    if (site.download || !loop_.mayStart(held, origin)) {
-        return HostPacer::Clock::time_point::max();
+    if (site.download) {
+        return HostPacer::Clock::time_point::max(); // on its way
     }
-    HostPacer& pacer = loop_.pacer(held);
-    const auto now = HostPacer::Clock::now();
-    if (!pacer.ready(origin, now)) {
-        return pacer.readyAt(origin);
-    }
-    site.download = loop_.lease(held);
-    site.download->begin(origin + "/robots.txt", false);
-    loop_.start(held, *site.download, origin);
-    pacer.started(origin, now);
-    return HostPacer::Clock::time_point::max();
+    RequestStart::Attempt attempt = requests_.tryStart(held, origin + "/robots.txt", origin, false);
+    site.download = std::move(attempt.download);
+    return attempt.retryAt;
 }
 
-void RobotsCache::collectFinished(const TransferLoop::Lock& held) {
+void RobotsCache::collectFinished(const TransferLoop::Lock& /*held*/) {
     for (auto& [origin, site] : sites_) {
         if (!site.download || !site.download->finished()) {
             continue;
@@ -56,7 +48,7 @@ void RobotsCache::collectFinished(const TransferLoop::Lock& held) {
         const long status = site.download->responseStatus();
         try {
             const auto page = site.download->takePage();
-            site.rules = RobotsRules::parse(page ? page->text : "", loop_.options().robotsProductToken);
+            site.rules = RobotsRules::parse(page ? page->text : "", productToken_);
         } catch (const std::exception& failure) {
             if (status >= 400 && status < 500) {
                 site.rules = RobotsRules::allowingAll();
@@ -67,7 +59,7 @@ void RobotsCache::collectFinished(const TransferLoop::Lock& held) {
         }
         site.download.reset();
         if (const auto delay = site.rules->crawlDelay()) {
-            loop_.pacer(held).setHostDelay(origin, *delay);
+            pacer_.setHostDelay(origin, *delay);
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "host_pacer.h"
 #include "page_fetch.h"
+#include "request_start.h"
 #include "robots_rules.h"
 #include "transfer_loop.h"
 
@@ -8,18 +10,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace lumeno {
 
-// The robots.txt of every host a crawl meets, each read once in the life of the transfer loop (a run
-// of the command line, all its start addresses and tasks) through that loop, so that it is
-// downloaded beside the pages and keeps to their limits and pace. Used under the loop's lock. A 4xx answer allows
-// everything; a 5xx answer, or none (refused, timed out, unreachable), disallows everything. A Crawl-delay paces its
-// host from then on.
+// The robots.txt of every host a crawl meets, each read once in the life of the shared downloads (a
+// run of the command line, all its start addresses and tasks), its download started like any page's
+// (RequestStart) so that it keeps to the limits and the pace of the pages. Used under the loop's
+// lock. A 4xx answer allows everything; a 5xx answer, or none (refused, timed out, unreachable),
+// disallows everything. A Crawl-delay paces its host from then on.
 class RobotsCache {
 public:
-    explicit RobotsCache(TransferLoop& loop)
-        : loop_(loop) {}
+    RobotsCache(RequestStart& requests, HostPacer& pacer, std::string productToken)
+        : requests_(requests)
+        , pacer_(pacer)
+        , productToken_(std::move(productToken)) {}
 
     struct Verdict {
         enum class State { Waiting, Allowed, Disallowed };
@@ -46,7 +51,9 @@ private:
     // Starts the download unless it runs; the moment it may start when the pace holds it back.
     HostPacer::Clock::time_point startWhenPaced(const TransferLoop::Lock& held, const std::string& origin, Site& site);
 
-    TransferLoop& loop_;
+    RequestStart& requests_;
+    HostPacer& pacer_;
+    const std::string productToken_;
     std::map<std::string, Site> sites_;
 };
 

@@ -1,9 +1,7 @@
 #include "transfer_loop.h"
 
-#include "robots_cache.h"
-
 #include <algorithm>
-#include <chrono>
+#include <utility>
 
 namespace lumeno {
 
@@ -13,11 +11,11 @@ constexpr std::chrono::milliseconds kPollInterval{100};
 
 // How long a wait may last: a poll interval, or less when a paced request's turn comes sooner
 // (rounded up, so that the turn has come when the wait ends).
-std::chrono::milliseconds waitFor(const HostPacer::Clock::time_point* turn) {
+std::chrono::milliseconds waitFor(const TransferLoop::Clock::time_point* turn) {
     if (turn == nullptr) {
         return kPollInterval;
     }
-    const auto now = HostPacer::Clock::now();
+    const auto now = TransferLoop::Clock::now();
     if (*turn <= now) {
         return std::chrono::milliseconds(0);
     }
@@ -44,9 +42,7 @@ void DownloadReturn::operator()(PageDownload* download) const noexcept {
 
 TransferLoop::TransferLoop(FetchOptions options, int maxRequests)
     : options_(std::move(options))
-    , maxRequests_(maxRequests)
-    , pacer_(options_.hostInterval)
-    , robots_(std::make_unique<RobotsCache>(*this)) {
+    , maxRequests_(maxRequests) {
     // libcurl queues a transfer over these limits until a connection is free; the loop keeps under
     // them itself, so that what it has started is really on the wire.
     multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRequestsPerHost));
@@ -58,9 +54,7 @@ TransferLoop::TransferLoop(FetchOptions options, int maxRequests)
 }
 
 TransferLoop::~TransferLoop() {
-    // Every lease but the robots.txt downloads has ended: what is left was given back and not
-    // settled, or is withdrawn.
-    robots_.reset();
+    // Every lease has ended: what is left was given back and not settled, or is withdrawn.
     settleReturned(true);
     applyPending();
 }
@@ -93,7 +87,7 @@ void TransferLoop::start(const Lock& /*held*/, PageDownload& download, const std
     }
 }
 
-void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready, const HostPacer::Clock::time_point* turn) {
+void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready, const Clock::time_point* turn) {
     while (!ready()) {
         if (leading_) {
             roundEnded_.wait_for(held, waitFor(turn));

@@ -2,9 +2,9 @@
 
 #include "curl_handles.h"
 #include "fetch_options.h"
-#include "host_pacer.h"
 #include "page_download.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -19,7 +19,6 @@ namespace lumeno {
 constexpr int kMaxRequestsPerHost = 6;
 constexpr int kMaxRequests = 24;
 
-class RobotsCache;
 class TransferLoop;
 
 // Gives a download back to its loop, which aborts it if it still runs and pools it. Never waits for
@@ -33,7 +32,8 @@ using DownloadLease = std::unique_ptr<PageDownload, DownloadReturn>;
 // Runs every download through one multi handle, so that they share its connections (per host and
 // across hosts, over HTTP/2 multiplexing where the server offers it) and its limits: at most
 // kMaxRequestsPerHost requests in flight per host and `maxRequests` in all, counted over every
-// download of the loop, whoever started it.
+// download of the loop, whoever started it. It only moves transfers: the pace of each host and
+// robots.txt stand beside it (SharedDownloads).
 //
 // Several threads may share a loop (the command line's tasks do; the window's one task has it to
 // itself). Its state lives under one lock. There is no thread of the loop's own: whichever thread
@@ -41,13 +41,10 @@ using DownloadLease = std::unique_ptr<PageDownload, DownloadReturn>;
 // 100 ms) while the others sleep until a round has ended; when the leader's wait is over it hands
 // the lead to one of them. The leader polls without the lock, so a thread that starts or abandons
 // a download meanwhile leaves it to the leader and wakes the poll.
-//
-// What every request through the loop keeps to, whichever task makes it, lives here too: the pace
-// of each host (HostPacer) and, for crawls that honour it, each host's robots.txt (RobotsCache), read
-// once for all of them. Both are used under the loop's lock.
 class TransferLoop {
 public:
     using Lock = std::unique_lock<std::mutex>;
+    using Clock = std::chrono::steady_clock;
 
     explicit TransferLoop(FetchOptions options, int maxRequests = kMaxRequests);
     TransferLoop(const TransferLoop&) = delete;
@@ -57,8 +54,6 @@ public:
     ~TransferLoop();
 
     const FetchOptions& options() const { return options_; }
-    HostPacer& pacer(const Lock& /*held*/) { return pacer_; }
-    RobotsCache& robots(const Lock& /*held*/) { return *robots_; }
 
     // The loop's lock, which the calls taking a Lock want held. A download's state (finished(),
     // bodyBytes()) is read under it while the download runs.
@@ -75,7 +70,7 @@ public:
     // already is. `ready` should include the caller's cancel flag; a wake() makes it be asked soon.
     // `turn`, when given, is read after each asking: `ready` is asked again no later than then (the
     // moment a request held back by its host's pace may start).
-    void waitUntil(Lock& held, const std::function<bool()>& ready, const HostPacer::Clock::time_point* turn = nullptr);
+    void waitUntil(Lock& held, const std::function<bool()>& ready, const Clock::time_point* turn = nullptr);
     // Sends what was started when no thread leads the rounds, without waiting: the requests go out
     // now rather than at the next wait.
     void workIfIdle(const Lock& held);
@@ -107,7 +102,6 @@ private:
 
     FetchOptions options_;
     const int maxRequests_;
-    HostPacer pacer_;
     std::mutex mutex_;
     std::condition_variable roundEnded_;
     bool leading_ = false; // a thread runs the rounds, and may be polling without the lock
@@ -122,8 +116,6 @@ private:
     // Given back and not yet settled, under a lock of their own.
     std::mutex returnedMutex_;
     std::vector<PageDownload*> returned_;
-    // Holds downloads of its own: ended before the loop's state above.
-    std::unique_ptr<RobotsCache> robots_;
 };
 
 } // namespace lumeno

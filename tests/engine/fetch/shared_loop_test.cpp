@@ -48,9 +48,9 @@ TextList slowPages(const TestServer& server, int from, int count) {
 TEST(SharedLoop, TwoCrawlsOnOneHostShareItsSixRequestsAndEachGetsItsPagesInOrder) {
     InFlight inFlight;
     const auto server = slowServer(inFlight);
-    TransferLoop loop(FetchOptions{}, 32);
+    SharedDownloads downloads(FetchOptions{}, 32);
     const auto crawl = [&](int from) {
-        CurlFetch fetch(loop);
+        CurlFetch fetch(downloads);
         const TextList list = slowPages(*server, from, 12);
         const auto sequence = fetch.fetchInOrder(list, kNoCancel);
         std::vector<std::string> texts;
@@ -73,8 +73,8 @@ TEST(SharedLoop, TwoCrawlsOnOneHostShareItsSixRequestsAndEachGetsItsPagesInOrder
 TEST(SharedLoop, ATaskWaitingForAFreeRequestMovesTheTransfersOfATaskThatIsBusy) {
     InFlight inFlight;
     const auto server = slowServer(inFlight);
-    TransferLoop loop(FetchOptions{}, 32);
-    CurlFetch busy(loop);
+    SharedDownloads downloads(FetchOptions{}, 32);
+    CurlFetch busy(downloads);
     const TextList list = slowPages(*server, 0, 8);
     const auto sequence = busy.fetchInOrder(list, kNoCancel);
     // The first page taken, the next six are in flight: the host's limit. This task now scans, and
@@ -83,7 +83,7 @@ TEST(SharedLoop, ATaskWaitingForAFreeRequestMovesTheTransfersOfATaskThatIsBusy) 
 
     // Another task wants the host: nobody else moves the transfers, so it must, or wait for ever.
     auto other = std::async(std::launch::async, [&] {
-        CurlFetch fetch(loop);
+        CurlFetch fetch(downloads);
         return fetch.fetch(server->url("/slow/50"), kNoCancel).text;
     });
     ASSERT_EQ(other.wait_for(5s), std::future_status::ready);
@@ -97,11 +97,11 @@ TEST(SharedLoop, ATaskWaitingForAFreeRequestMovesTheTransfersOfATaskThatIsBusy) 
 TEST(SharedLoop, AStopReachesEveryThreadWaitingOnTheLoop) {
     InFlight inFlight;
     const auto server = slowServer(inFlight);
-    TransferLoop loop(FetchOptions{}, 32);
+    SharedDownloads downloads(FetchOptions{}, 32);
     std::atomic<bool> cancel{false};
     std::atomic<int> waiting{0};
     const auto stalledFetch = [&] {
-        CurlFetch fetch(loop);
+        CurlFetch fetch(downloads);
         ++waiting;
         try {
             fetch.fetch(server->url("/stall"), cancel);
@@ -119,7 +119,7 @@ TEST(SharedLoop, AStopReachesEveryThreadWaitingOnTheLoop) {
     }
     std::this_thread::sleep_for(200ms); // every thread is in its wait, one of them polling
     cancel = true;
-    loop.wake();
+    downloads.wake();
     for (auto& thread : threads) {
         ASSERT_EQ(thread.wait_for(2s), std::future_status::ready);
         EXPECT_TRUE(thread.get());
