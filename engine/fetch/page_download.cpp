@@ -78,6 +78,7 @@ void PageDownload::begin(const std::string& address, bool skipNonPages) {
     skipNonPages_ = skipNonPages;
     transfer_ = PageTransfer(easy_, options_.maxPageBytes, skipNonPages);
     stallWatch_ = StallWatch(options_.stallTime, options_.stallMinBytes, StallWatch::Clock::now());
+    publishedBodyBytes_ = 0;
     finished_ = false;
     stalledOut_ = false;
     result_ = CURLE_OK;

@@ -17,6 +17,11 @@ namespace lumeno {
 // One easy handle with every rule a download follows (http and https only, redirects included, at
 // most 10; the connect time-out; the size cap; the stall rule), reused for page after page. A
 // TransferLoop runs it; this class says what became of it.
+//
+// While it runs, libcurl's callbacks fill its transfer on the thread leading the loop's rounds,
+// without the loop's lock; only that thread reads the transfer then (the stall rule), and it
+// publishes under the lock what others may read meanwhile: finished() and bodyBytes(). The rest
+// (takePage(), responseStatus()) is read once it has finished, when libcurl no longer holds it.
 class PageDownload {
 public:
     explicit PageDownload(const FetchOptions& options);
@@ -31,20 +36,27 @@ public:
     void begin(const std::string& address, bool skipNonPages);
 
     const curl::Easy& easy() const { return easy_; }
-    // Bytes of the page held so far: what a crawl counts against its buffer bound.
-    std::size_t bodyBytes() const { return transfer_.bodyBytes(); }
-    bool stalled(StallWatch::Clock::time_point now) { return stallWatch_.stalled(now, transfer_.receivedBytes()); }
+    // Bytes of the page held as of the loop's last round: what a crawl counts against its buffer
+    // bound. Under the loop's lock.
+    std::size_t bodyBytes() const { return publishedBodyBytes_; }
 
-    // Called by the loop when libcurl has ended the transfer with `result`, or when the loop has
-    // ended it for a stall.
+    // The loop's leader, under the loop's lock, after a round of libcurl's work: whether the stall
+    // rule ends the download, and else what the others may read of it.
+    bool stalled(StallWatch::Clock::time_point now) { return stallWatch_.stalled(now, transfer_.receivedBytes()); }
+    void publishProgress() { publishedBodyBytes_ = transfer_.bodyBytes(); }
+    // The leader again, under the lock, once the download has left the multi handle: libcurl ended
+    // the transfer with `result`, or the loop ended it for a stall.
     void markFinished(CURLcode result) {
+        publishProgress();
         finished_ = true;
         result_ = result;
     }
     void markStalled() {
+        publishProgress();
         finished_ = true;
         stalledOut_ = true;
     }
+    // Under the loop's lock.
     bool finished() const { return finished_; }
 
     // Once finished: the page, or nothing when it was abandoned as no page. Throws FetchError with
@@ -69,6 +81,7 @@ private:
     std::optional<FetchFailure> addressFailure_; // a host IDNA refused: the download fails with this
     std::string refusedAddress_;                 // an address mayConnectTo refused, the first of this download
     bool skipNonPages_ = false;
+    std::size_t publishedBodyBytes_ = 0;
     bool finished_ = false;
     bool stalledOut_ = false;
     CURLcode result_ = CURLE_OK;

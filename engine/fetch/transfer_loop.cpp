@@ -1,6 +1,7 @@
 #include "transfer_loop.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace lumeno {
@@ -34,7 +35,55 @@ template <typename Element> bool eraseFound(std::vector<Element>& elements, cons
     return true;
 }
 
+void pool(std::vector<std::unique_ptr<PageDownload>>& idle, PageDownload* download) noexcept {
+    // A pool that cannot grow loses the handle, nothing else.
+    try {
+        idle.emplace_back(download);
+    } catch (...) {
+        delete download;
+    }
+}
+
+// The lock let go for libcurl's work and taken again after it, an exception included.
+class Unlocked {
+public:
+    explicit Unlocked(TransferLoop::Lock& held)
+        : held_(held) {
+        held_.unlock();
+    }
+    Unlocked(const Unlocked&) = delete;
+    Unlocked& operator=(const Unlocked&) = delete;
+    Unlocked(Unlocked&&) = delete;
+    Unlocked& operator=(Unlocked&&) = delete;
+    ~Unlocked() { held_.lock(); }
+
+private:
+    TransferLoop::Lock& held_;
+};
+
 } // namespace
+
+// The calling thread leads the rounds while this lives; made and ended under the lock. Its end lets
+// a waiting thread take the lead.
+class TransferLoop::Lead {
+public:
+    explicit Lead(TransferLoop& loop)
+        : loop_(loop) {
+        assert(loop_.leader_ == std::thread::id());
+        loop_.leader_ = std::this_thread::get_id();
+    }
+    Lead(const Lead&) = delete;
+    Lead& operator=(const Lead&) = delete;
+    Lead(Lead&&) = delete;
+    Lead& operator=(Lead&&) = delete;
+    ~Lead() {
+        loop_.leader_ = std::thread::id();
+        loop_.roundEnded_.notify_all();
+    }
+
+private:
+    TransferLoop& loop_;
+};
 
 void DownloadReturn::operator()(PageDownload* download) const noexcept {
     loop->giveBack(download);
@@ -54,13 +103,13 @@ TransferLoop::TransferLoop(FetchOptions options, int maxRequests)
 }
 
 TransferLoop::~TransferLoop() {
-    // Every lease has ended: what is left was given back and not settled, or is withdrawn.
-    settleReturned(true);
-    applyPending();
+    // Every lease has ended and no thread leads: what is left was given back and not settled, or is
+    // withdrawn.
+    takePending();
 }
 
 DownloadLease TransferLoop::lease(const Lock& /*held*/) {
-    settleReturned(!leading_);
+    settleReturned();
     if (idle_.empty()) {
         return DownloadLease(new PageDownload(options_), DownloadReturn{this});
     }
@@ -70,7 +119,7 @@ DownloadLease TransferLoop::lease(const Lock& /*held*/) {
 }
 
 bool TransferLoop::mayStart(const Lock& /*held*/, const std::string& host) {
-    settleReturned(!leading_);
+    settleReturned();
     const auto perHost = inFlightPerHost_.find(host);
     return running_.size() < static_cast<std::size_t>(maxRequests_) &&
            (perHost == inFlightPerHost_.end() || perHost->second < kMaxRequestsPerHost);
@@ -79,61 +128,52 @@ bool TransferLoop::mayStart(const Lock& /*held*/, const std::string& host) {
 void TransferLoop::start(const Lock& /*held*/, PageDownload& download, const std::string& host) {
     running_.push_back(Running{&download, host});
     ++inFlightPerHost_[host];
-    if (leading_) {
+    // While a thread leads, the caller included (in the last look of its wait), the download joins
+    // libcurl at the start of a leader's round.
+    if (leader_ == std::thread::id()) {
+        multi_.add(download.easy());
+    } else {
         toAdd_.push_back(&download);
         multi_.wakeup();
-    } else {
-        multi_.add(download.easy());
     }
 }
 
 void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready, const Clock::time_point* turn) {
     while (!ready()) {
-        if (leading_) {
+        if (leader_ != std::thread::id()) {
             roundEnded_.wait_for(held, waitFor(turn));
             continue;
         }
-        leading_ = true;
-        try {
-            for (;;) {
-                settleReturned(true);
-                applyPending();
-                work();
-                roundEnded_.notify_all();
-                if (ready()) {
-                    break;
-                }
-                const auto timeout = waitFor(turn);
-                held.unlock();
-                multi_.poll(static_cast<int>(timeout.count()));
-                held.lock();
+        const Lead lead(*this);
+        for (;;) {
+            takePending();
+            round(held);
+            if (ready()) {
+                return; // another waiter leads from here
             }
-        } catch (...) {
-            if (!held.owns_lock()) {
-                held.lock();
-            }
-            leading_ = false;
-            roundEnded_.notify_all();
-            throw;
+            const auto timeout = waitFor(turn);
+            const Unlocked unlocked(held);
+            multi_.poll(static_cast<int>(timeout.count()));
         }
-        // Another waiter leads from here.
-        leading_ = false;
-        roundEnded_.notify_all();
-        return;
     }
 }
 
-void TransferLoop::workIfIdle(const Lock& /*held*/) {
-    if (!leading_) {
-        settleReturned(true);
-        work();
-        roundEnded_.notify_all();
+// Only what libcurl holds already: the requests queued in the last look of a wait go out at the next
+// wait. Sending them here too had a crawl download further ahead of its reader, holding more pages,
+// and no sooner done (bench/crawl).
+void TransferLoop::workIfIdle(Lock& held) {
+    if (leader_ == std::thread::id()) {
+        const Lead lead(*this);
+        round(held);
     }
 }
 
 void TransferLoop::settle() {
     const Lock held(mutex_);
-    settleReturned(!leading_);
+    settleReturned();
+    if (mayTouchMulti()) {
+        applyPending();
+    }
 }
 
 void TransferLoop::wake() noexcept {
@@ -159,12 +199,17 @@ void TransferLoop::giveBack(PageDownload* download) noexcept {
     multi_.wakeup();
 }
 
-void TransferLoop::settleReturned(bool mayTouchMulti) {
+bool TransferLoop::mayTouchMulti() const {
+    return leader_ == std::thread::id() || leader_ == std::this_thread::get_id();
+}
+
+void TransferLoop::settleReturned() {
     std::vector<PageDownload*> returned;
     {
         const std::lock_guard<std::mutex> held(returnedMutex_);
         returned.swap(returned_);
     }
+    const bool mayTouch = mayTouchMulti();
     for (PageDownload* download : returned) {
         const auto running = std::find_if(running_.begin(), running_.end(),
                                           [&](const Running& entry) { return entry.download == download; });
@@ -174,50 +219,59 @@ void TransferLoop::settleReturned(bool mayTouchMulti) {
             running_.erase(running);
             inMulti = !eraseFound(toAdd_, download);
         }
-        if (inMulti && !mayTouchMulti) {
+        if (inMulti && !mayTouch) {
             toWithdraw_.push_back(download);
             continue;
         }
         if (inMulti) {
             multi_.remove(download->easy());
         }
-        // A pool that cannot grow loses the handle, nothing else.
-        try {
-            idle_.emplace_back(download);
-        } catch (...) {
-            delete download;
-        }
+        pool(idle_, download);
     }
 }
 
 void TransferLoop::applyPending() {
+    assert(mayTouchMulti());
     for (PageDownload* download : toAdd_) {
         multi_.add(download->easy());
     }
     toAdd_.clear();
     for (PageDownload* download : toWithdraw_) {
         multi_.remove(download->easy());
-        try {
-            idle_.emplace_back(download);
-        } catch (...) {
-            delete download;
-        }
+        pool(idle_, download);
     }
     toWithdraw_.clear();
 }
 
-void TransferLoop::work() {
+void TransferLoop::takePending() {
+    settleReturned();
+    applyPending();
+}
+
+void TransferLoop::round(Lock& held) {
+    assert(leader_ == std::this_thread::get_id());
+    settleReturned();
     // The stall rule judges the moment this round began, once the round has read every byte that had
     // arrived by then: a thread that was slow to run must not take the bytes it had yet to read for
     // bytes the server never sent.
     const auto roundStart = StallWatch::Clock::now();
-    multi_.perform();
+    {
+        const Unlocked unlocked(held);
+        multi_.perform();
+    }
+    endRound(roundStart);
+    roundEnded_.notify_all();
+}
+
+void TransferLoop::endRound(StallWatch::Clock::time_point roundStart) {
+    assert(leader_ == std::this_thread::get_id());
     while (const auto finished = multi_.nextFinished()) {
         void* owner = nullptr;
         curl_easy_getinfo(finished->easy, CURLINFO_PRIVATE, &owner);
         auto* download = static_cast<PageDownload*>(owner);
         const auto running = std::find_if(running_.begin(), running_.end(),
                                           [&](const Running& entry) { return entry.download == download; });
+        // One given back meanwhile is no longer counted: it is withdrawn in the next round.
         if (running != running_.end()) {
             finish(static_cast<std::size_t>(running - running_.begin()));
             download->markFinished(finished->result);
@@ -225,10 +279,14 @@ void TransferLoop::work() {
     }
     for (std::size_t i = 0; i < running_.size();) {
         PageDownload& download = *running_[i].download;
-        if (download.stalled(roundStart)) {
+        // One still queued is not in libcurl's hands yet: nothing of it to judge or read.
+        if (std::find(toAdd_.begin(), toAdd_.end(), &download) != toAdd_.end()) {
+            ++i;
+        } else if (download.stalled(roundStart)) {
             finish(i);
             download.markStalled();
         } else {
+            download.publishProgress();
             ++i;
         }
     }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumeno {
@@ -36,11 +37,23 @@ using DownloadLease = std::unique_ptr<PageDownload, DownloadReturn>;
 // robots.txt stand beside it (SharedDownloads).
 //
 // Several threads may share a loop (the command line's tasks do; the window's one task has it to
-// itself). Its state lives under one lock. There is no thread of the loop's own: whichever thread
-// waits for its downloads leads the rounds of the multi handle (perform, then poll for at most
-// 100 ms) while the others sleep until a round has ended; when the leader's wait is over it hands
-// the lead to one of them. The leader polls without the lock, so a thread that starts or abandons
-// a download meanwhile leaves it to the leader and wakes the poll.
+// itself). There is no thread of the loop's own: whichever thread waits for its downloads leads the
+// rounds of the multi handle (perform, then poll for at most 100 ms) while the others sleep until a
+// round has ended; when the leader's wait is over it hands the lead to one of them.
+//
+// Who touches what:
+// - The loop's bookkeeping (the pool, the requests counted per host, the queues below, who leads)
+//   is under the loop's lock.
+// - The multi handle and every easy handle in it belong to the leader, which runs libcurl without
+//   the lock: perform, and so every callback of libcurl (the bodies, their decoding, the judge of
+//   connected addresses), and poll. While no thread leads, a thread holding the lock may touch
+//   them. A download started while a thread leads (the leader's own too, in the last look of its
+//   wait), or given back while another thread leads, is queued for a leader's round, and the poll
+//   woken.
+// - A running download's body and byte counts are written by those callbacks, on the leader; the
+//   leader publishes under the lock what the others may read while it runs (finished(),
+//   bodyBytes()), and the rest is read once it has finished and left the multi handle.
+// So nothing that takes the loop's lock (a stop's wake() and settle() above all) waits for libcurl.
 class TransferLoop {
 public:
     using Lock = std::unique_lock<std::mutex>;
@@ -55,8 +68,8 @@ public:
 
     const FetchOptions& options() const { return options_; }
 
-    // The loop's lock, which the calls taking a Lock want held. A download's state (finished(),
-    // bodyBytes()) is read under it while the download runs.
+    // The loop's lock, which the calls taking a Lock want held. A download's finished() and
+    // bodyBytes() are read under it while the download runs.
     Lock lock() { return Lock(mutex_); }
 
     // A download from the pool, or a new one.
@@ -72,8 +85,8 @@ public:
     // moment a request held back by its host's pace may start).
     void waitUntil(Lock& held, const std::function<bool()>& ready, const Clock::time_point* turn = nullptr);
     // Sends what was started when no thread leads the rounds, without waiting: the requests go out
-    // now rather than at the next wait.
-    void workIfIdle(const Lock& held);
+    // now rather than at the next wait. The caller leads for that one round.
+    void workIfIdle(Lock& held);
 
     // Without the lock: the downloads given back so far are aborted now, their connections closed,
     // rather than at the loop's next use. For a stop, after which the loop may be left alone.
@@ -84,36 +97,53 @@ public:
 
 private:
     friend struct DownloadReturn;
+    class Lead;
     struct Running {
         PageDownload* download;
         std::string host;
     };
 
     void giveBack(PageDownload* download) noexcept;
+    // Under the lock: whether the calling thread may touch the multi handle now (it leads, or
+    // nobody does).
+    bool mayTouchMulti() const;
     // Under the lock: the downloads given back since, their requests no longer counted, out of
-    // libcurl's hands and pooled (or left to the leader, when another thread leads and may poll).
-    void settleReturned(bool mayTouchMulti);
-    // Leader only, under the lock: what was started or abandoned during the poll, then a round of
-    // libcurl's work and the stall rule.
+    // libcurl's hands and pooled (or left to the leader, when another thread leads).
+    void settleReturned();
+    // Under the lock, by a thread that may touch the multi handle: what was started or abandoned
+    // while a thread led.
     void applyPending();
-    void work();
+    // Both of the above.
+    void takePending();
+    // Leader only, called and returning with the lock held: one round of libcurl's work, run without it.
+    void round(Lock& held);
+    // Leader only, under the lock, after libcurl's work: the finished and the stalled taken out of
+    // the multi handle, and what the others may read of those still running.
+    void endRound(StallWatch::Clock::time_point roundStart);
     void finish(std::size_t runningIndex) noexcept;
     void release(const std::string& host) noexcept;
 
     FetchOptions options_;
     const int maxRequests_;
+    // Lock order: the loop's lock, then returnedMutex_; never the other way round, and no other lock
+    // under it. libcurl's work (perform and poll, and so every callback) never runs under it. A
+    // task's own locks are not held while it is taken: a stop leaves the engine's run-state lock
+    // before it wakes the loop.
     std::mutex mutex_;
     std::condition_variable roundEnded_;
-    bool leading_ = false; // a thread runs the rounds, and may be polling without the lock
+    // The thread running the rounds, which may be in libcurl without the lock; none when no thread
+    // leads. Set and cleared under the lock, by that thread.
+    std::thread::id leader_;
     // Destroyed after the downloads: an easy handle must leave the multi handle before it ends.
     curl::Multi multi_;
     std::vector<std::unique_ptr<PageDownload>> idle_;
     // Counted as in flight from start() until libcurl ends the transfer or it is given back.
     std::vector<Running> running_;
-    std::vector<PageDownload*> toAdd_;      // started while the leader polled
-    std::vector<PageDownload*> toWithdraw_; // given back while the leader polled: still in libcurl's hands
+    std::vector<PageDownload*> toAdd_;      // started while a thread led
+    std::vector<PageDownload*> toWithdraw_; // given back while another thread led: still in libcurl's hands
     std::map<std::string, int> inFlightPerHost_;
-    // Given back and not yet settled, under a lock of their own.
+    // Given back and not yet settled. Taken alone by a lease's end (which may come with the loop's
+    // lock held or not), or under the loop's lock; nothing is taken under it.
     std::mutex returnedMutex_;
     std::vector<PageDownload*> returned_;
 };

@@ -1,6 +1,6 @@
 // Fetches of several tasks over one transfer loop, each on a thread of its own, as the command line
 // runs them: the per-host limit counted over them all, transfers that move while their task is busy
-// elsewhere, and a stop that reaches every waiting thread.
+// elsewhere, and a stop that reaches every waiting thread, even while libcurl is busy on another.
 
 #include "crawl_probes.h"
 #include "curl_fetch.h"
@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 namespace lumeno {
 namespace {
@@ -124,6 +126,70 @@ TEST(SharedLoop, AStopReachesEveryThreadWaitingOnTheLoop) {
         ASSERT_EQ(thread.wait_for(2s), std::future_status::ready);
         EXPECT_TRUE(thread.get());
     }
+}
+
+// The leader runs libcurl, and so its callbacks, without the loop's lock: a callback that takes its
+// time (here the judge of a connection, which never returns until the test lets it) holds up the
+// leader's own wait and nothing else. Before, a stop waited for the lock until the callback returned.
+TEST(SharedLoop, AStopDoesNotWaitForACallbackOfTheRound) {
+    InFlight inFlight;
+    const auto server = slowServer(inFlight);
+    const TestServer heldSite([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& response) { response.set_content("held", "text/html"); });
+    });
+    std::promise<void> leading;      // the stalled page is connected: its thread leads the rounds
+    std::promise<void> judgingHeld;  // the leader is in the judge of the held site's connection
+    std::promise<void> releaseJudge; // set at the end, whatever happened before
+    std::future<void> led = leading.get_future();
+    std::future<void> judging = judgingHeld.get_future();
+    const std::shared_future<void> judgeReleased = releaseJudge.get_future().share();
+    std::atomic<bool> leadingSaid{false};
+    std::atomic<bool> judgingSaid{false};
+    FetchOptions options;
+    options.mayConnectTo = [&, heldPort = heldSite.port()](const sockaddr& address) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(address); // NOLINT: sockets API
+        if (ntohs(v4.sin_port) != heldPort) {
+            if (!leadingSaid.exchange(true)) {
+                leading.set_value();
+            }
+            return true;
+        }
+        if (!judgingSaid.exchange(true)) {
+            judgingHeld.set_value();
+        }
+        judgeReleased.wait();
+        return true;
+    };
+    SharedDownloads downloads(options, 32);
+    std::atomic<bool> cancel{false};
+    const auto cancelledFetch = [&](const std::string& address) {
+        CurlFetch fetch(downloads);
+        try {
+            fetch.fetch(address, cancel);
+        } catch (const FetchCancelled&) {
+            return true;
+        }
+        return false;
+    };
+
+    auto leader = std::async(std::launch::async, cancelledFetch, server->url("/stall"));
+    const bool ledFirst = led.wait_for(10s) == std::future_status::ready;
+    auto waiter = std::async(std::launch::async, cancelledFetch, heldSite.url("/"));
+    const bool judged = judging.wait_for(10s) == std::future_status::ready;
+    auto stop = std::async(std::launch::async, [&] {
+        cancel = true;
+        downloads.wake();
+    });
+    const bool stopReturned = stop.wait_for(10s) == std::future_status::ready;
+    const bool waiterReturned = waiter.wait_for(10s) == std::future_status::ready;
+    releaseJudge.set_value();
+
+    EXPECT_TRUE(ledFirst);
+    EXPECT_TRUE(judged);
+    EXPECT_TRUE(stopReturned) << "the stop waited for the callback";
+    EXPECT_TRUE(waiterReturned) << "a thread waiting on the loop waited for the callback";
+    EXPECT_TRUE(waiter.get());
+    EXPECT_TRUE(leader.get());
 }
 
 } // namespace
