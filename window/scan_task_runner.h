@@ -35,7 +35,7 @@ public:
 
 private:
     ScanEngine& engine_;
-    std::mutex endMutex_;
+    std::mutex endMutex_; // lock order: alone, nothing taken under it
     std::condition_variable ended_;
     bool workerBusy_ = false; // guarded by endMutex_
     std::thread worker_;

@@ -107,7 +107,9 @@ private:
     const WindowControls controls_;
     const int pageSourceColumns_;
 
-    mutable std::mutex mutex_; // guards the members up to messagesAbandoned_
+    // Guards the members up to messagesAbandoned_. Lock order: last; taken under the engine's
+    // run-state lock by its events, and nothing is taken under it.
+    mutable std::mutex mutex_;
     PendingWrites pending_;
     // The user-interface thread's: the batch last applied, emptied. The next flush trades it for the
     // pending writes, so that the batches of a million addresses reuse two sets of buffers

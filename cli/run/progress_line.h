@@ -48,7 +48,7 @@ private:
     void draw(std::string_view text);
     void drawLate();
 
-    std::mutex mutex_;
+    std::mutex mutex_; // lock order: last; taken under RunProgress's
     std::FILE* stream_;
     bool enabled_;
     bool shown_ = false;

@@ -31,7 +31,7 @@ private:
     void show();
 
     ProgressLine& line_;
-    std::mutex mutex_;
+    std::mutex mutex_; // lock order: before ProgressLine's, the one taken under it
     std::optional<std::size_t> startAddressCount_;
     std::size_t startAddressesDone_ = 0;
     std::size_t pages_ = 0;

@@ -67,7 +67,9 @@ private:
 
     std::atomic<bool> stop_{false};
     std::atomic<StartAddressSource*> source_{nullptr}; // while run() runs, for requestStop()
-    std::mutex sourceMutex_;                           // the source, and the numbering of its start addresses
+    // The source, and the numbering of its start addresses. Lock order: this and mutex_ are taken
+    // one at a time, and neither while calling into an engine (a stop, a task).
+    std::mutex sourceMutex_;
     std::size_t numbered_ = 0;
 
     std::mutex mutex_; // everything below

@@ -103,6 +103,9 @@ private:
     std::string startHost_;
     std::vector<int> pageLevels_;
     DecodedWalk decodedWalk_ = DecodedWalk::EncodedPieces;
+    // Lock order: taken first; under it only the front end's own lock, in the events of the run
+    // state. Never held while the fetch is called: a stop leaves it before it wakes the fetch, so
+    // that it waits for no download.
     mutable std::mutex runStateMutex_;
 };
 
