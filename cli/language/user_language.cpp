@@ -3,7 +3,6 @@
 #include <clocale>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include <libintl.h>
 
@@ -52,7 +51,9 @@ const char* inWords(Words words, ContextualMessage message) {
 }
 
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
-    const std::vector<std::string_view> all(values);
+    const auto valueAt = [&values](std::size_t index) {
+        return index < values.size() ? values.begin()[index] : std::string_view();
+    };
     std::string text;
     text.reserve(pattern.size());
     std::size_t next = 0;
@@ -67,17 +68,11 @@ std::string filled(std::string_view pattern, std::initializer_list<std::string_v
             text += '%';
             ++at;
         } else if (after == 's') {
-            if (next < all.size()) {
-                text += all[next];
-            }
-            ++next;
+            text += valueAt(next++);
             ++at;
         } else if (after >= '1' && after <= '9' && at + 3 < pattern.size() && pattern[at + 2] == '$' &&
                    pattern[at + 3] == 's') {
-            const auto index = static_cast<std::size_t>(after - '1');
-            if (index < all.size()) {
-                text += all[index];
-            }
+            text += valueAt(static_cast<std::size_t>(after - '1'));
             at += 3;
         } else {
             text += c;

@@ -18,22 +18,10 @@ std::string shownDuration(std::chrono::milliseconds duration, Words words) {
     return filled(inWords(words, pattern), {std::to_string(time.count)});
 }
 
-// A failure told in the library's words (libcurl's or libidn2's), after what kind it is.
-std::string libraryWords(const FetchFailure& failure, Words words) {
-    switch (failure.kind) {
-    case FailureKind::Connect:
-        return filled(inWords(words, englishIn("connect failure", "%s")), {failure.libraryMessage});
-    case FailureKind::NameLookup:
-        return filled(inWords(words, englishIn("name lookup failure", "%s")), {failure.libraryMessage});
-    case FailureKind::Tls:
-        return filled(inWords(words, englishIn("TLS failure", "%s")), {failure.libraryMessage});
-    case FailureKind::TimedOut:
-        return filled(inWords(words, englishIn("time-out", "%s")), {failure.libraryMessage});
-    case FailureKind::RedirectRefused:
-        return filled(inWords(words, englishIn("redirect refused", "%s")), {failure.libraryMessage});
-    default:
-        return failure.libraryMessage;
-    }
+// A failure told in the library's words (libcurl's or libidn2's), after what kind it is where the
+// user's language needs it.
+std::string libraryWords(const FetchFailure& failure, Words words, ContextualMessage kind) {
+    return filled(inWords(words, kind), {failure.libraryMessage});
 }
 
 } // namespace
@@ -110,14 +98,19 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
     case FailureKind::Empty:
         return inWords(words, english("empty page"));
     case FailureKind::Connect:
+        return libraryWords(failure, words, englishIn("connect failure", "%s"));
     case FailureKind::NameLookup:
+        return libraryWords(failure, words, englishIn("name lookup failure", "%s"));
     case FailureKind::Tls:
+        return libraryWords(failure, words, englishIn("TLS failure", "%s"));
     case FailureKind::TimedOut:
+        return libraryWords(failure, words, englishIn("time-out", "%s"));
     case FailureKind::RedirectRefused:
+        return libraryWords(failure, words, englishIn("redirect refused", "%s"));
     case FailureKind::Other:
         break;
     }
-    return libraryWords(failure, words);
+    return failure.libraryMessage;
 }
 
 } // namespace lumeno
