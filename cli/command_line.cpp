@@ -22,6 +22,8 @@ enum LongOnly : int {
     kRate,
     kTimeout,
     kNoPrivate,
+    kValidOnly,
+    kSameSite,
 };
 
 const option kLongOptions[] = {
@@ -35,6 +37,8 @@ const option kLongOptions[] = {
     {"timeout", required_argument, nullptr, kTimeout},
     {"no-private", no_argument, nullptr, kNoPrivate},
     {"marker", required_argument, nullptr, 'M'},
+    {"valid-only", no_argument, nullptr, kValidOnly},
+    {"same-site", no_argument, nullptr, kSameSite},
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
@@ -193,6 +197,13 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                 return badValue(cli_texts::kBadMarker, value);
             }
             options.marker = value;
+            break;
+        case kValidOnly:
+            options.validOnly = true;
+            break;
+        case kSameSite:
+            options.sameSite = true;
+            options.validOnly = true;
             break;
         case 'f':
             if (value == "text") {

@@ -26,6 +26,10 @@ struct CliOptions {
     std::chrono::milliseconds timeout{0};
     bool noPrivate = false;
     std::string marker = "@";
+    // Write only the addresses a person can write to (the Public Suffix List's judgement), and with
+    // sameSite only those of the start page's own site; sameSite implies validOnly.
+    bool validOnly = false;
+    bool sameSite = false;
     OutputFormat format = OutputFormat::Text;
     std::string outputPath; // empty: standard output
     std::string inputPath;  // empty: none; "-": standard input

@@ -1,5 +1,6 @@
 #include "run_command.h"
 
+#include "address_selection.h"
 #include "cli_texts.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
@@ -171,6 +172,10 @@ int runCommand(const CliOptions& options) {
     settings.jobs = options.jobs;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
+    std::optional<AddressSelection> selection;
+    if (options.validOnly) {
+        selection.emplace(options.marker, options.sameSite);
+    }
     bool startPageFailed = false;
     int signal = 0;
     {
@@ -181,6 +186,9 @@ int runCommand(const CliOptions& options) {
         const bool besideProgress = options.outputPath.empty() && progressLine.enabled() && isatty(STDOUT_FILENO) == 1;
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
+            if (selection) {
+                selection->apply(result);
+            }
             if (database) {
                 database->add(result);
             } else if (besideProgress) {
@@ -198,7 +206,8 @@ int runCommand(const CliOptions& options) {
         // The tasks have ended, and their progress with them: the document starts a line of its own.
         progressLine.clear();
         if (writer) {
-            writer->finish(signal != 0);
+            writer->finish(signal != 0,
+                           selection ? std::optional<DroppedAddresses>(selection->dropped()) : std::nullopt);
         }
     }
 

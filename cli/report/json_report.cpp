@@ -1,6 +1,8 @@
 #include "report_formats.h"
 #include "utf8.h"
 
+#include <string>
+
 namespace lumeno {
 namespace {
 
@@ -112,6 +114,11 @@ std::string jsonReport(const RunReport& report) {
     out += ",\n";
     appendArray(out, "skipped", report.skipped.size(),
                 [&](std::size_t index) { appendFailure(out, report.skipped[index]); });
+    if (report.dropped) {
+        out += ",\n  \"dropped\": {\"invalid\": " + std::to_string(report.dropped->invalid) +
+               ", \"other-site\": " + std::to_string(report.dropped->otherSite) +
+               ", \"same-address\": " + std::to_string(report.dropped->sameAddress) + "}";
+    }
     out += ",\n  \"interrupted\": ";
     out += report.interrupted ? "true" : "false";
     out += "\n}\n";

@@ -40,9 +40,10 @@ void ReportWriter::add(const StartAddressResult& result) {
     report_.skipped.insert(report_.skipped.end(), result.skipped.begin(), result.skipped.end());
 }
 
-void ReportWriter::finish(bool interrupted) {
+void ReportWriter::finish(bool interrupted, std::optional<DroppedAddresses> dropped) {
     if (!isStreamed(format_)) {
         report_.interrupted = interrupted;
+        report_.dropped = dropped;
         output_.write(jsonReport(report_));
     }
 }

@@ -15,8 +15,8 @@ public:
     ReportWriter(OutputFormat format, LineOutput& output);
 
     void add(const StartAddressResult& result);
-    // The run has ended, stopped or not.
-    void finish(bool interrupted);
+    // The run has ended, stopped or not; `dropped`: what the judgement left out, under --valid-only.
+    void finish(bool interrupted, std::optional<DroppedAddresses> dropped = std::nullopt);
 
 private:
     OutputFormat format_;

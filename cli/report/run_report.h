@@ -2,7 +2,9 @@
 
 #include "found_on_list.h"
 #include "indexed_list.h"
+#include "valid_address_filter.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,8 @@ struct StartAddressResult {
     std::vector<PageFailure> failures;
     std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them
     bool startPageFailed = false;
-    bool complete = true; // false when a stop cut the task short: what it found so far
+    bool complete = true;         // false when a stop cut the task short: what it found so far
+    std::string startPageAddress; // where the start page was served from (after redirects); empty if not
 };
 
 // What a run over its start addresses found, each address and page once over the whole run: the
@@ -44,6 +47,8 @@ struct RunReport {
     std::vector<PageFailure> failures;
     std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them
     bool interrupted = false;         // the run was stopped: later start addresses were not scanned
+    // Under --valid-only or --same-site: the addresses found and left out, by why.
+    std::optional<DroppedAddresses> dropped;
 };
 
 } // namespace lumeno

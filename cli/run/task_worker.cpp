@@ -25,6 +25,7 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
     // A stop that came after the task had ended costs a task scanned again on resuming, no more.
     result.complete = !stop;
 
+    result.startPageAddress = engine_.context().startPageAddress;
     const ScanResults& found = engine_.results();
     const IndexedList& mails = found.mails();
     result.addresses.reserve(mails.size());

@@ -24,6 +24,9 @@ struct ScanContext {
     // The address of the page being processed: the one handed to the page fetch, and once the page
     // is downloaded, the address it was served from (after redirects), the base of its links.
     std::string currentAddress;
+    // Where the start page was served from (after redirects); empty until it arrived. Unlike
+    // currentAddress it stays after the crawl, for the front ends that judge addresses by the site.
+    std::string startPageAddress;
     // Distinct pages and addresses listed in this task.
     std::int64_t pageCount = 0;
     std::int64_t mailCount = 0;

@@ -117,6 +117,7 @@ void ScanEngine::finishTask() {
 // Completes the start address and downloads it. False when the task ends here with one of the two
 // problems the user acknowledges.
 bool ScanEngine::fetchStartPage() {
+    ctx_.startPageAddress.clear();
     std::string address = request_.address;
     if (address.empty()) {
         events_.startProblem(StartProblem::EmptyAddress);
@@ -138,6 +139,7 @@ bool ScanEngine::fetchStartPage() {
     FetchedPage page = fetch_.fetch(ctx_.currentAddress, ctx_.stopRequested);
     // After a redirect the page stands at another address, and its relative links are relative to that.
     ctx_.currentAddress = std::move(page.address);
+    ctx_.startPageAddress = ctx_.currentAddress;
     ctx_.pageText = std::make_shared<const std::string>(std::move(page.text));
     events_.pageDownloaded(ctx_.pageText);
     if (ctx_.pageText->empty()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -32,7 +33,8 @@ std::string readHead(int connection) {
 
 } // namespace
 
-ForwardProxy::ForwardProxy() {
+ForwardProxy::ForwardProxy(std::vector<std::string> localNames)
+    : localNames_(std::move(localNames)) {
     const LoopbackListener listener = listenOnLoopback("proxy");
     listener_ = listener.socket;
     port_ = listener.port;
@@ -77,7 +79,12 @@ void ForwardProxy::relay(int connection) {
     std::string method;
     std::string target;
     words >> method >> target;
-    const std::string prefix = "http://127.0.0.1:";
+    std::string prefix = "http://127.0.0.1:";
+    for (const std::string& name : localNames_) {
+        if (target.starts_with("http://" + name + ":")) {
+            prefix = "http://" + name + ":";
+        }
+    }
     if (method != "GET" || !target.starts_with(prefix)) {
         RawServer::send(connection, "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         return;
@@ -90,8 +97,10 @@ void ForwardProxy::relay(int connection) {
         RawServer::send(connection, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         return;
     }
+    const std::string location = response->get_header_value("Location");
     RawServer::send(connection, "HTTP/1.1 " + std::to_string(response->status) +
                                     " Relayed\r\nContent-Type: " + response->get_header_value("Content-Type") +
+                                    (location.empty() ? "" : "\r\nLocation: " + location) +
                                     "\r\nContent-Length: " + std::to_string(response->body.size()) +
                                     "\r\nConnection: close\r\n\r\n" + response->body);
 }
