@@ -4,6 +4,7 @@
 #include "export_destination.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
+#include "spreadsheet_text.h"
 #include "window_texts.h"
 
 #include <QAction>
@@ -67,7 +68,8 @@ std::string addressCsvFile(const ResultListModel& addresses) {
     std::string bytes(kUtf8ByteOrderMark);
     appendAddressCsvHeader(bytes);
     for (std::size_t row = 0; row < addresses.size(); ++row) {
-        appendAddressCsvRecord(bytes, addresses.entry(row), addresses.foundOn(row));
+        appendAddressCsvRecord(bytes, asSpreadsheetText(addresses.entry(row)),
+                               asSpreadsheetText(addresses.foundOn(row)));
     }
     return bytes;
 }

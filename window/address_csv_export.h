@@ -12,9 +12,10 @@ namespace lumeno {
 class ResultListModel;
 class ResultListView;
 
-// "导出为 CSV..." in the address list's context menu: the addresses, each with the page it was
-// found on, saved as the command line writes them (address_csv.h), with a UTF-8 byte-order mark in
-// front so that spreadsheet programs on Chinese systems do not read the file in the local code page.
+// "导出为 CSV..." in the address list's context menu: the addresses the list shows, each with the
+// page it was found on, saved as the command line writes them (address_csv.h), with a UTF-8
+// byte-order mark in front so that spreadsheet programs on Chinese systems do not read the file in
+// the local code page, and each cell safe to open in one (spreadsheet_text.h).
 // The save dialog proposes a name made of the scanned start page's host and the day, in the folder
 // last exported to (export_destination.h). A file that cannot be written is reported in a message
 // box with the reason.

@@ -7,6 +7,7 @@
 #include "window_placement.h"
 #include "window_texts.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLineEdit>
@@ -37,7 +38,8 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     , mailExport_(new AddressCsvExport(*controls_.mailList))
     , view_(controls_)
     , wording_(view_)
-    , engine_(wording_, fetch)
+    , validAddresses_(wording_)
+    , engine_(validAddresses_, fetch)
     , runner_(engine_) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8(window_texts::kWindowCaptionPrefix) +
@@ -63,6 +65,8 @@ void MainWindow::pressScanButton() {
     // choices are saved before it starts, and the task does not race the disk. (A task that returns
     // to Idle between here and the press makes the press a start too; that one is saved after.)
     const bool startsFromIdle = engine_.runState() == RunState::Idle;
+    // Taken by a task that this press starts (as it begins, on this thread), and by no other.
+    validAddresses_.setChoice(controls_.validOnlyOption->isChecked(), controls_.markerBox->text().toStdString());
     if (startsFromIdle) {
         rememberTheScanStarting();
     }

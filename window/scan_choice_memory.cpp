@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -35,6 +36,9 @@ void restoreScanChoices(const WindowControls& controls) {
         (*remembered.mode == settings::ScanMode::SubPages ? controls.subPageOption : controls.currentPageOption)
             ->setChecked(true);
     }
+    if (remembered.validOnly) {
+        controls.validOnlyOption->setChecked(*remembered.validOnly);
+    }
     offerRecentAddresses(*controls.addressBox);
 }
 
@@ -42,7 +46,8 @@ QString rememberScanStart(const WindowControls& controls) {
     const QString address = completedAddress(controls.addressBox->text());
     settings::rememberScanStart(address, controls.markerBox->text(),
                                 controls.subPageOption->isChecked() ? settings::ScanMode::SubPages
-                                                                    : settings::ScanMode::CurrentPage);
+                                                                    : settings::ScanMode::CurrentPage,
+                                controls.validOnlyOption->isChecked());
     offerRecentAddresses(*controls.addressBox);
     return QString::fromStdString(withoutSpaces(address.toStdString()));
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,10 +112,13 @@ WindowControls createControls(QWidget& form) {
     // Two lines high: a long status (the crawl's progress with its address) goes on to the second.
     c.statusLabel->setWordWrap(true);
     c.addressCaption = label(form, "addressCaption", layout::kAddressCaption, t::kAddressCaption);
+    // Off at first: the list is what the walk finds unless the user asks for less.
+    c.validOnlyOption = place(new QCheckBox(t::kValidOnly, &form), "validOnlyOption", layout::kValidOnlyOption);
+    c.validOnlyOption->setToolTip(QString::fromUtf8(t::kValidOnlyTooltip));
 
     // The focus moves through the controls that take it in the order of their tab indexes.
-    const std::array<QWidget*, 8> tabOrder{c.addressBox, c.scanButton, c.currentPageOption, c.subPageOption,
-                                           c.pageList,   c.mailList,   c.markerBox,         c.pageSourceBox};
+    const std::array<QWidget*, 9> tabOrder{c.addressBox, c.scanButton, c.currentPageOption, c.subPageOption, c.pageList,
+                                           c.mailList,   c.markerBox,  c.validOnlyOption,   c.pageSourceBox};
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }

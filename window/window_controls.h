@@ -1,5 +1,6 @@
 #pragma once
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +32,7 @@ struct WindowControls {
     QLabel* pageCounter = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* addressCaption = nullptr;
+    QCheckBox* validOnlyOption = nullptr;
 };
 
 // Gives `form` the font size its layout was drawn for and creates the controls on it in the

@@ -26,6 +26,11 @@ inline constexpr const char* kMailsCaption = "扫描到邮件地址:";
 inline constexpr const char* kPageSourceCaption = "HTML缓存";
 inline constexpr const char* kInitialMarker = "@";
 inline constexpr const char* kMarkerTooltip = "邮箱地址标记字符";
+// The choice to list valid addresses alone ("只列有效地址", only valid addresses), taken as a scan starts.
+inline constexpr const char* kValidOnly = "只列有效地址";
+inline constexpr const char* kValidOnlyTooltip =
+    "只列出可以写信的地址:域名须以公共后缀列表中的后缀结尾(如 .com、.co.uk),"
+    "rand@0.8.5、logo@2x.png 之类不列出;域名大小写不同的视为同一地址。从下次扫描起生效";
 
 // The lists' context menus.
 inline constexpr const char* kCopy = "复制";

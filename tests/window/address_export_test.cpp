@@ -79,6 +79,25 @@ void AddressExportTest::writesTheAddressesWithTheirPagesAsUtf8Csv() {
         std::none_of(pageActions.begin(), pageActions.end(), [](QAction* a) { return a->text() == "导出为 CSV..."; }));
 }
 
+void AddressExportTest::aCellASpreadsheetWouldReadAsAFormulaIsWrittenAsText() {
+    WidgetScanView& view = form_->view();
+    view.clearList(ResultList::Mails);
+    // Texts a page may put in either column, each beginning with what a spreadsheet reads as a formula.
+    view.appendMail("-2+3@example.com", "=HYPERLINK(\"http://evil.test\",\"x\")");
+    view.appendMail("+1@example.com", "@SUM(1+1)");
+    view.appendMail("ann-lee@example.com", "http://127.0.0.1/-=+@");
+    view.flushNow();
+    const QString path = directory_->filePath("公式.csv");
+    exportTo(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                        "address,page\r\n"
+                                        "'-2+3@example.com,\"'=HYPERLINK(\"\"http://evil.test\"\",\"\"x\"\")\"\r\n"
+                                        "'+1@example.com,'@SUM(1+1)\r\n"
+                                        "ann-lee@example.com,http://127.0.0.1/-=+@\r\n"));
+}
+
 void AddressExportTest::aCancelledDialogWritesNothing() {
     exportTo({});
     QVERIFY(QDir(directory_->path()).isEmpty());

@@ -27,6 +27,7 @@ private slots:
     void init();
     void cleanup();
     void writesTheAddressesWithTheirPagesAsUtf8Csv();
+    void aCellASpreadsheetWouldReadAsAFormulaIsWrittenAsText();
     void aCancelledDialogWritesNothing();
     void aFileThatCannotBeWrittenIsReportedWithTheReason();
     void theProposedNameHoldsTheHostAndTheDay_data();

@@ -120,13 +120,13 @@ void MainWindowTest::addressBoxHasTheFocusAndTabOrderFollowsTheTabIndexes() {
     QCOMPARE(QApplication::focusWidget(), form.controls().addressBox);
 
     QStringList order;
-    for (QWidget* w = form.controls().addressBox; order.size() < 8; w = w->nextInFocusChain()) {
+    for (QWidget* w = form.controls().addressBox; order.size() < 9; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->objectName() != "") {
             order << w->objectName();
         }
     }
     QCOMPARE(order, QStringList({"addressBox", "scanButton", "currentPageOption", "subPageOption", "pageList",
-                                 "mailList", "markerBox", "pageSourceBox"}));
+                                 "mailList", "markerBox", "validOnlyOption", "pageSourceBox"}));
 }
 
 void MainWindowTest::everyControlHasAnAccessibleName_data() {

@@ -10,10 +10,13 @@ namespace {
 const QString kAddressKey = QStringLiteral("scan/address");
 const QString kMarkerKey = QStringLiteral("scan/marker");
 const QString kModeKey = QStringLiteral("scan/mode");
+const QString kValidOnlyKey = QStringLiteral("scan/validOnly");
 const QString kRecentAddressesKey = QStringLiteral("scan/recentAddresses");
 
 const QString kSubPagesName = QStringLiteral("subPages");
 const QString kCurrentPageName = QStringLiteral("currentPage");
+const QString kYes = QStringLiteral("true");
+const QString kNo = QStringLiteral("false");
 
 std::optional<QString> nonEmpty(std::optional<QString> text) {
     if (text && text->isEmpty()) {
@@ -28,6 +31,19 @@ std::optional<ScanMode> modeNamed(const std::optional<QString>& name) {
     }
     if (name == kCurrentPageName) {
         return ScanMode::CurrentPage;
+    }
+    return std::nullopt;
+}
+
+// A choice is written as a text, as a bool would be in the file, so that it reads back the same
+// in this process (where QSettings keeps the value it was given) and in the next; any other
+// value is no choice.
+std::optional<bool> choiceNamed(const std::optional<QString>& name) {
+    if (name == kYes) {
+        return true;
+    }
+    if (name == kNo) {
+        return false;
     }
     return std::nullopt;
 }
@@ -55,10 +71,10 @@ QStringList recentIn(const QSettings& store) {
 ScanChoices rememberedScan() {
     const QSettings store;
     return {nonEmpty(readText(store, kAddressKey)), nonEmpty(readText(store, kMarkerKey)),
-            modeNamed(readText(store, kModeKey))};
+            modeNamed(readText(store, kModeKey)), choiceNamed(readText(store, kValidOnlyKey))};
 }
 
-void rememberScanStart(const QString& address, const QString& marker, ScanMode mode) {
+void rememberScanStart(const QString& address, const QString& marker, ScanMode mode, bool validOnly) {
     QSettings store;
     if (!address.isEmpty()) {
         store.setValue(kAddressKey, address);
@@ -68,6 +84,7 @@ void rememberScanStart(const QString& address, const QString& marker, ScanMode m
         store.setValue(kMarkerKey, marker);
     }
     store.setValue(kModeKey, mode == ScanMode::SubPages ? kSubPagesName : kCurrentPageName);
+    store.setValue(kValidOnlyKey, validOnly ? kYes : kNo);
     store.sync();
 }
 
