@@ -1,18 +1,23 @@
 // Runs the address walk over a file (UTF-8) and reports its speed, or with --list the addresses
 // it finds, one per line, in list order. --whole-copy walks a whole decoded copy of the page for
-// its encoded addresses instead of its decoded pieces, as the program did before.
+// its encoded addresses instead of its decoded pieces, as the program did before. --valid-only
+// judges the addresses found as the front ends do under that choice (valid_address_filter.h) and
+// keeps those that pass; the time reported includes the judgement.
 //
-//   extract [--list] [--whole-copy] [--marker M] FILE
+//   extract [--list] [--whole-copy] [--valid-only] [--marker M] FILE
 
 #include "address_extractor.h"
 #include "mapped_file.h"
 #include "scan_results.h"
+#include "valid_address_filter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,7 +38,7 @@ private:
 };
 
 int usage() {
-    std::cerr << "usage: extract [--list] [--whole-copy] [--marker M] FILE\n";
+    std::cerr << "usage: extract [--list] [--whole-copy] [--valid-only] [--marker M] FILE\n";
     return 2;
 }
 
@@ -42,6 +47,7 @@ int usage() {
 int main(int argc, char** argv) {
     bool list = false;
     bool wholeCopy = false;
+    bool validOnly = false;
     std::string marker = "@";
     std::string path;
     for (int i = 1; i < argc; ++i) {
@@ -50,6 +56,8 @@ int main(int argc, char** argv) {
             list = true;
         } else if (arg == "--whole-copy") {
             wholeCopy = true;
+        } else if (arg == "--valid-only") {
+            validOnly = true;
         } else if (arg == "--marker" && i + 1 < argc) {
             marker = argv[++i];
         } else if (path.empty() && !arg.starts_with("--")) {
@@ -72,6 +80,18 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     lumeno::extractAddresses(page, marker, listing,
                              wholeCopy ? lumeno::DecodedWalk::WholeCopy : lumeno::DecodedWalk::EncodedPieces);
+    // Under --valid-only, which of the addresses the judgement admits.
+    const lumeno::IndexedList& mails = listing.results.mails();
+    std::vector<bool> admitted;
+    std::size_t listed = mails.size();
+    if (validOnly) {
+        lumeno::ValidAddressFilter filter(marker);
+        admitted.resize(mails.size());
+        for (std::size_t i = 0; i < mails.size(); ++i) {
+            admitted[i] = filter.admit(mails.at(i)) == lumeno::Admission::Listed;
+        }
+        listed = static_cast<std::size_t>(std::count(admitted.begin(), admitted.end(), true));
+    }
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {
@@ -79,9 +99,10 @@ int main(int argc, char** argv) {
         constexpr std::size_t kChunk = std::size_t{64} * 1024;
         std::string chunk;
         chunk.reserve(kChunk + 256);
-        const lumeno::IndexedList& mails = listing.results.mails();
         for (std::size_t i = 0; i < mails.size(); ++i) {
-            chunk.append(mails.at(i)).push_back('\n');
+            if (!validOnly || admitted[i]) {
+                chunk.append(mails.at(i)).push_back('\n');
+            }
             if (chunk.size() >= kChunk || i + 1 == mails.size()) {
                 std::fwrite(chunk.data(), 1, chunk.size(), stdout);
                 chunk.clear();
@@ -90,7 +111,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const double megabytes = static_cast<double>(page.size()) / 1e6;
-    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), listing.results.mails().size(),
-                seconds.count(), megabytes / seconds.count());
+    std::printf("%zu bytes, %zu addresses, %.4f s, %.1f MB/s\n", page.size(), listed, seconds.count(),
+                megabytes / seconds.count());
     return 0;
 }
