@@ -165,6 +165,20 @@ int runCommand(const CliOptions& options) {
     if (!database) {
         writer.emplace(options.format, output);
     }
+    std::optional<AddressSelection> selection;
+    if (options.validOnly) {
+        selection.emplace(options.marker, options.sameSite);
+        if (database) {
+            try {
+                for (const std::string& written : database->committedAddresses()) {
+                    selection->rememberWritten(written);
+                }
+            } catch (const std::runtime_error& failure) {
+                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+                return kExitUsage;
+            }
+        }
+    }
     RunSettings settings;
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
@@ -172,10 +186,6 @@ int runCommand(const CliOptions& options) {
     settings.jobs = options.jobs;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
-    std::optional<AddressSelection> selection;
-    if (options.validOnly) {
-        selection.emplace(options.marker, options.sameSite);
-    }
     bool startPageFailed = false;
     int signal = 0;
     {

@@ -114,6 +114,20 @@ SqliteReport::SqliteReport(const std::string& path) {
     }
 }
 
+std::vector<std::string> SqliteReport::committedAddresses() const {
+    const Statement addresses = prepared(database_, "SELECT address FROM addresses ORDER BY position");
+    std::vector<std::string> committed;
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(addresses.get())) == SQLITE_ROW) {
+        const auto* address = reinterpret_cast<const char*>(sqlite3_column_text(addresses.get(), 0));
+        committed.emplace_back(address != nullptr ? address : "");
+    }
+    if (step != SQLITE_DONE) {
+        throw SqliteFailure(database_);
+    }
+    return committed;
+}
+
 SqliteReport::~SqliteReport() {
     sqlite3_close(database_);
 }

@@ -37,6 +37,9 @@ public:
     // theirs failed: the run goes on after them.
     const std::vector<std::string>& committedStarts() const { return committedStarts_; }
     bool committedStartPageFailed() const { return committedStartPageFailed_; }
+    // The addresses an earlier run committed, in order: a run that resumes under --valid-only knows
+    // them as written. Throws std::runtime_error with SQLite's message.
+    std::vector<std::string> committedAddresses() const;
 
     // Commits the results of the next start address. A result a stop cut short is not final and is
     // not committed, nor anything after it: the run that resumes scans them.

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lumeno {
 
@@ -19,6 +20,8 @@ public:
 
     // Leaves out of `result` what the judgement does not admit.
     void apply(StartAddressResult& result);
+    // An address written by the run this one resumes: one in another case of its domain is that one.
+    void rememberWritten(std::string_view address) { filter_.admit(address); }
     const DroppedAddresses& dropped() const { return filter_.dropped(); }
 
 private:

@@ -99,12 +99,21 @@ TEST(CliValidOnly, EveryFormatWritesOnlyTheAddressesAPersonCanWriteTo) {
     EXPECT_THAT(run({"--format", "json"}).out, testing::Not(HasSubstr("\"dropped\"")));
 
     const std::string database = temporaryPath("valid-only.db");
-    std::remove(database.c_str());
+    const auto removeDatabase = [&] {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::remove((database + suffix).c_str());
+        }
+    };
+    removeDatabase();
     EXPECT_EQ(run({"--valid-only", "--format", "sqlite", "-o", database}).exitStatus, 0);
     EXPECT_EQ(addressesIn(database), kValid);
-    std::remove(database.c_str());
-    std::remove((database + "-wal").c_str());
-    std::remove((database + "-shm").c_str());
+    removeDatabase();
+    // A run that resumes knows the addresses written before: "Bob@example.com" of the second start
+    // address is still the first one's "Bob@Example.COM".
+    EXPECT_EQ(runCli({"--mode", "current", "--valid-only", "--format", "sqlite", "-o", database, first}).exitStatus, 0);
+    EXPECT_EQ(run({"--valid-only", "--format", "sqlite", "-o", database}).exitStatus, 0);
+    EXPECT_EQ(addressesIn(database), kValid);
+    removeDatabase();
 }
 
 TEST(CliValidOnly, TheFullWidthMarkerIsJudgedLikeTheAtSignAndWrittenAsFound) {
