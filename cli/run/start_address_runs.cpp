@@ -16,8 +16,7 @@ std::size_t failureBytes(const std::vector<PageFailure>& failures) {
     return bytes;
 }
 
-} // namespace
-
+// The memory a result waiting for its turn holds: its texts, their arrays, its place among the others.
 std::size_t heldBytes(const StartAddressResult& result) {
     // A map's node: its links and colour beside the key and the value.
     constexpr std::size_t kNode = 4 * sizeof(void*) + sizeof(std::size_t);
@@ -32,6 +31,8 @@ std::size_t heldBytes(const StartAddressResult& result) {
     }
     return bytes + failureBytes(result.failures) + failureBytes(result.skipped);
 }
+
+} // namespace
 
 StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& progress)
     : progress_(progress)

@@ -26,9 +26,6 @@ class TaskWorker;
 // until its time limit, while the run's memory stays bounded.
 inline constexpr std::size_t kHeldResultsCap = std::size_t{64} << 20U;
 
-// The memory a result waiting for its turn holds: its texts, their arrays, its place among the others.
-std::size_t heldBytes(const StartAddressResult& result);
-
 struct RunSettings {
     std::string marker = "@";
     bool subPageMode = true;
