@@ -29,7 +29,9 @@ inline constexpr const char* kUsage =
             "  -A, --user-agent TEXT    the User-Agent sent (default lumeno-mailscan/VERSION)\n"
             "  -H, --header 'Name: value'\n"
             "                           send this header with every request (repeatable)\n"
-            "      --timeout S          give up a page that takes more than S seconds\n"
+            "      --timeout S          give up a page not whole within S seconds (default 60;\n"
+            "                           0: no limit); a host whose pages time out 3 times in a\n"
+            "                           row is given up for the rest of its start address\n"
             "      --no-private         refuse to connect to loopback, private, link-local,\n"
             "                           unique-local, carrier-grade NAT and multicast addresses\n"
             "  -M, --marker M           the character addresses are found around (default \"@\")\n"
@@ -95,7 +97,7 @@ inline constexpr const char* kBadMaxPages = english("--max-pages takes a whole n
 inline constexpr const char* kBadRate =
     english("--rate takes a number of requests a second from 0.0000116 (one a day) to 1000000, not \"%s\"");
 inline constexpr const char* kBadTimeout =
-    english("--timeout takes a number of seconds above 0 and up to a day, not \"%s\"");
+    english("--timeout takes a number of seconds up to a day (0: no limit), not \"%s\"");
 inline constexpr const char* kBadUserAgent = english("--user-agent takes one line");
 inline constexpr const char* kBadHeader = english("--header takes \"Name: value\" on one line, not \"%s\"");
 inline constexpr const char* kModeAgainstDepth =

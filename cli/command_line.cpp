@@ -180,9 +180,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             options.headers.emplace_back(value);
             break;
         case kTimeout: {
-            const auto seconds = positiveNumber(value);
-            // A day at most: longer would overflow libcurl's milliseconds, and means "no limit" anyway.
-            if (!seconds || *seconds > 24.0 * 60 * 60) {
+            // 0 is no limit at all. A day at most: longer would overflow libcurl's milliseconds, and
+            // means "no limit" anyway.
+            const auto seconds = wholeNumber<double>(value);
+            if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 24.0 * 60 * 60) {
                 return badValue(cli_texts::kBadTimeout, value);
             }
             options.timeout = std::chrono::milliseconds(static_cast<long long>(std::ceil(*seconds * 1000)));

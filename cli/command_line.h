@@ -22,8 +22,8 @@ struct CliOptions {
     bool ignoreRobots = false;
     double rate = 0; // requests a second to one host; 0: unpaced
     std::string userAgent;
-    std::vector<std::string> headers; // "Name: value", checked
-    std::chrono::milliseconds timeout{0};
+    std::vector<std::string> headers;                 // "Name: value", checked
+    std::optional<std::chrono::milliseconds> timeout; // empty: the fetch's default; zero: none
     bool noPrivate = false;
     std::string marker = "@";
     // Write only the addresses a person can write to (the Public Suffix List's judgement), and with

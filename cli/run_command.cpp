@@ -73,7 +73,9 @@ FetchOptions fetchOptionsOf(const CliOptions& options) {
     FetchOptions fetch;
     fetch.userAgent = options.userAgent;
     fetch.headers = options.headers;
-    fetch.pageTimeout = options.timeout;
+    if (options.timeout) {
+        fetch.pageTimeout = *options.timeout;
+    }
     if (options.noPrivate) {
         fetch.mayConnectTo = isPublicAddress;
     }

@@ -58,6 +58,8 @@ const char* failureKindName(FailureKind kind) {
         return "robots";
     case FailureKind::RobotsUnreadable:
         return "robots-unreadable";
+    case FailureKind::HostGivenUp:
+        return "host-given-up";
     case FailureKind::Other:
         break;
     }
@@ -104,7 +106,14 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
     case FailureKind::Tls:
         return libraryWords(failure, words, englishIn("TLS failure", "%s"));
     case FailureKind::TimedOut:
+        if (failure.time.count() > 0) {
+            return filled(inWords(words, english("not whole within its time limit of %s")),
+                          {shownDuration(failure.time, words)});
+        }
         return libraryWords(failure, words, englishIn("time-out", "%s"));
+    case FailureKind::HostGivenUp:
+        return filled(inWords(words, english("not requested: its host timed out %s times in a row and was given up")),
+                      {std::to_string(failure.count)});
     case FailureKind::RedirectRefused:
         return libraryWords(failure, words, englishIn("redirect refused", "%s"));
     case FailureKind::Other:

@@ -7,15 +7,37 @@
 namespace lumeno {
 namespace {
 
-// How far the tasks may run ahead of the oldest one still running, in jobs.
-constexpr std::size_t kLookaheadPerJob = 4;
+// The memory of a failure list: its array and its texts.
+std::size_t failureBytes(const std::vector<PageFailure>& failures) {
+    std::size_t bytes = failures.capacity() * sizeof(PageFailure);
+    for (const PageFailure& failure : failures) {
+        bytes += failure.page.capacity() + failure.kind.capacity() + failure.message.capacity();
+    }
+    return bytes;
+}
+
+// The memory a result waiting for its turn holds: its texts, their arrays, its place among the others.
+std::size_t heldBytes(const StartAddressResult& result) {
+    // A map's node: its links and colour beside the key and the value.
+    constexpr std::size_t kNode = 4 * sizeof(void*) + sizeof(std::size_t);
+    std::size_t bytes = kNode + sizeof result + result.startAddress.capacity();
+    bytes += result.addresses.capacity() * sizeof(FoundAddress);
+    for (const FoundAddress& found : result.addresses) {
+        bytes += found.address.capacity() + found.page.capacity();
+    }
+    bytes += result.pages.capacity() * sizeof(std::string);
+    for (const std::string& page : result.pages) {
+        bytes += page.capacity();
+    }
+    return bytes + failureBytes(result.failures) + failureBytes(result.skipped);
+}
 
 } // namespace
 
 StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& progress)
     : progress_(progress)
     , downloads_(settings.fetch, settings.maxRequests)
-    , lookahead_(kLookaheadPerJob * static_cast<std::size_t>(settings.jobs)) {
+    , heldCap_(settings.heldResultsCap) {
     for (int job = 0; job < settings.jobs; ++job) {
         workers_.push_back(std::make_unique<TaskWorker>(settings.marker, settings.subPageMode, settings.crawlLimits,
                                                         progress_, downloads_));
@@ -45,7 +67,8 @@ void StartAddressRuns::run(StartAddressSource& source, const Deliver& deliver) {
             if (next == finished_.end()) {
                 break; // every worker has ended, and every result was handed over
             }
-            StartAddressResult result = std::move(next->second);
+            StartAddressResult result = std::move(next->second.result);
+            heldBytes_ -= next->second.bytes;
             finished_.erase(next);
             ++delivered_;
             changed_.notify_all();
@@ -64,11 +87,10 @@ void StartAddressRuns::work(TaskWorker& worker, StartAddressSource& source) {
     for (;;) {
         {
             std::unique_lock<std::mutex> held(mutex_);
-            changed_.wait(held, [&] { return stop_ || inputEnded_ || claimed_ < delivered_ + lookahead_; });
+            changed_.wait(held, [&] { return stop_ || inputEnded_ || heldBytes_ < heldCap_; });
             if (stop_ || inputEnded_) {
                 return;
             }
-            ++claimed_;
         }
         std::optional<std::string> address;
         std::size_t position = 0;
@@ -90,7 +112,9 @@ void StartAddressRuns::work(TaskWorker& worker, StartAddressSource& source) {
         StartAddressResult result = worker.run(*address, stop_);
         progress_.startAddressDone();
         const std::lock_guard<std::mutex> held(mutex_);
-        finished_.emplace(position, std::move(result));
+        const std::size_t bytes = heldBytes(result);
+        heldBytes_ += bytes;
+        finished_.emplace(position, Held{std::move(result), bytes});
         changed_.notify_all();
     }
 }

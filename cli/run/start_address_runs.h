@@ -21,12 +21,20 @@ namespace lumeno {
 
 class TaskWorker;
 
+// The memory the results waiting for their turn may hold by default: tens of thousands of start
+// addresses' results (a few kilobytes each), so that the tasks run on far past one that is stuck
+// until its time limit, while the run's memory stays bounded.
+inline constexpr std::size_t kHeldResultsCap = std::size_t{64} << 20U;
+
 struct RunSettings {
     std::string marker = "@";
     bool subPageMode = true;
     CrawlLimits crawlLimits; // beyond one level: how deep, how many pages
     int jobs = 8;            // start addresses in progress together
     int maxRequests = 32;    // requests in flight in all, over every task
+    // The most the finished results waiting for an earlier start address may hold: past it no task
+    // begins until the earlier one has ended and they have been handed over.
+    std::size_t heldResultsCap = kHeldResultsCap;
     FetchOptions fetch;
 };
 
@@ -37,8 +45,9 @@ struct RunSettings {
 //
 // The results are handed to `deliver` on the calling thread in input order, each as soon as its task
 // and every one before it have ended: what is handed over is final whatever the number of jobs. A
-// task may run at most a few times `jobs` start addresses ahead of the oldest one still running,
-// so that the results waiting for their turn stay few.
+// task stuck on one start address holds back only the output: the other jobs take the next start
+// addresses for as long as the results waiting for their turn hold less than
+// RunSettings::heldResultsCap.
 //
 // requestStop() (any thread) stops the running tasks as the window's stop button does, and no later
 // start address begins; the stopped tasks' results, partial, are still delivered.
@@ -63,7 +72,7 @@ private:
     RunProgress& progress_;
     SharedDownloads downloads_;
     std::vector<std::unique_ptr<TaskWorker>> workers_;
-    const std::size_t lookahead_;
+    const std::size_t heldCap_;
 
     std::atomic<bool> stop_{false};
     std::atomic<StartAddressSource*> source_{nullptr}; // while run() runs, for requestStop()
@@ -74,11 +83,15 @@ private:
 
     std::mutex mutex_; // everything below
     std::condition_variable changed_;
-    std::size_t claimed_ = 0;   // start addresses a worker has set out to read
     std::size_t delivered_ = 0; // results handed over: those before it
     bool inputEnded_ = false;
     std::size_t workersLeft_ = 0;
-    std::map<std::size_t, StartAddressResult> finished_; // by input position, waiting for their turn
+    struct Held {
+        StartAddressResult result;
+        std::size_t bytes; // heldBytes() as it was put here
+    };
+    std::map<std::size_t, Held> finished_; // by input position, waiting for their turn
+    std::size_t heldBytes_ = 0;            // of finished_
 };
 
 } // namespace lumeno

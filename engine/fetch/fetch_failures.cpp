@@ -83,6 +83,20 @@ FetchFailure stallFailure(const FetchOptions& options) {
     return failure;
 }
 
+FetchFailure pageTimeLimitFailure(const FetchOptions& options) {
+    FetchFailure failure;
+    failure.kind = FailureKind::TimedOut;
+    failure.time = options.pageTimeout;
+    return failure;
+}
+
+FetchFailure hostGivenUp(int timeOutsInARow) {
+    FetchFailure failure;
+    failure.kind = FailureKind::HostGivenUp;
+    failure.count = static_cast<std::uint64_t>(timeOutsInARow);
+    return failure;
+}
+
 FetchFailure refusedAddress(std::string_view address) {
     FetchFailure failure;
     failure.kind = FailureKind::PrivateAddress;

@@ -17,6 +17,12 @@ FetchFailure capReached(std::size_t maxPageBytes);
 // Stalled: fewer than the options' least bytes in their stall time.
 FetchFailure stallFailure(const FetchOptions& options);
 
+// TimedOut: the page was not whole within the options' time limit.
+FetchFailure pageTimeLimitFailure(const FetchOptions& options);
+
+// HostGivenUp: not requested, its host having timed out `timeOutsInARow` times in a row.
+FetchFailure hostGivenUp(int timeOutsInARow);
+
 // PrivateAddress: a connection the fetch's mayConnectTo refused.
 FetchFailure refusedAddress(std::string_view address);
 

@@ -10,6 +10,12 @@ struct sockaddr;
 
 namespace lumeno {
 
+// The time limit of a page unless the user sets another. Twice the stall period, so that a server
+// gone silent is named stalled before the limit comes, and a page of HTML never needs it: 2 MiB
+// arrive in a minute at 300 kbit/s. Within what users know from other tools (10 s to 3 minutes), and
+// what a person in front of the window still waits for.
+inline constexpr std::chrono::seconds kDefaultPageTimeout{60};
+
 // The limits of a download. The defaults suit a person waiting for a page; tests shorten them.
 struct FetchOptions {
     // How long a server may take to accept the connection (TLS handshake included).
@@ -36,8 +42,9 @@ struct FetchOptions {
     // Request headers sent with every request, each "Name: value"; one named User-Agent replaces it.
     std::vector<std::string> headers;
     // How long one page may take from its request to its last byte, redirects included; zero: no
-    // limit beyond the connect time-out and the stall rule.
-    std::chrono::milliseconds pageTimeout{0};
+    // limit beyond the connect time-out and the stall rule, which a server that sends a few bytes
+    // every few seconds forever passes.
+    std::chrono::milliseconds pageTimeout{kDefaultPageTimeout};
     // Judges every address a connection is about to be opened to (the server of each request and of
     // each redirect, or the proxy), before the socket exists; false refuses it and the download
     // fails naming the address. Empty: every address is allowed.

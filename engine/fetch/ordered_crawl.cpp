@@ -1,5 +1,6 @@
 #include "ordered_crawl.h"
 
+#include "fetch_failures.h"
 #include "site_address.h"
 
 #include <algorithm>
@@ -59,6 +60,11 @@ void OrderedCrawl::startWhatMay(const TransferLoop::Lock& held) {
     while (nextToHand_ + window_.size() < addresses_.size()) {
         const std::string address(addresses_.at(nextToHand_ + window_.size()));
         std::string host = originOf(address);
+        if (timeOuts_.givenUp(host)) {
+            CrawledPage givenUp{CrawledPage::Outcome::Failed, {}, hostGivenUp(kMaxHostTimeOuts)};
+            window_.push_back(Slot{std::move(host), {}, std::move(givenUp)});
+            continue;
+        }
         if (downloads_.options().honourRobots) {
             const RobotsCache::Verdict verdict = downloads_.robots(held).verdictFor(held, host, address);
             if (verdict.state == RobotsCache::Verdict::State::Waiting) {
@@ -103,7 +109,9 @@ void OrderedCrawl::noteFinished(const TransferLoop::Lock& held) {
         downloads_.robots(held).collectFinished(held);
     }
     for (std::size_t i = 0; i < running_.size();) {
-        if (slotAt(running_[i]).download->finished()) {
+        const Slot& slot = slotAt(running_[i]);
+        if (slot.download->finished()) {
+            timeOuts_.ended(slot.host, slot.download->timedOut());
             finished_.push_back(running_[i]);
             running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host_time_outs.h"
 #include "page_fetch.h"
 #include "shared_downloads.h"
 
@@ -17,7 +18,9 @@ namespace lumeno {
 // the loop count against too), and the pages waiting for their turn hold at most
 // FetchOptions::crawlBufferBytes (a larger page still gets through, alone), and no request starts
 // before its host's pace allows. With FetchOptions::honourRobots, a page is requested only once its
-// host's robots.txt is in and allows it; one it forbids is handed back as skipped, unrequested.
+// host's robots.txt is in and allows it; one it forbids is handed back as skipped, unrequested. A
+// host whose downloads time out kMaxHostTimeOuts times in a row is given up: its pages not yet
+// requested fail at once as HostGivenUp, unrequested, and the other hosts go on.
 // Handed back strictly in list order; the list may grow while the crawl runs.
 //
 // The crawl has no thread of its own: its transfers move while a thread waits on the loop, this
@@ -67,6 +70,7 @@ private:
     // List positions of the downloads that have ended and whose pages are still to be taken.
     std::vector<std::size_t> finished_;
     std::size_t waitingBytes_ = 0;
+    HostTimeOuts timeOuts_;
     // When the next request held back by a pace may start: the wait for the network ends then.
     HostPacer::Clock::time_point nextTurn_ = HostPacer::Clock::time_point::max();
 };

@@ -77,11 +77,23 @@ void PageDownload::begin(const std::string& address, bool skipNonPages) {
     easy_.setOption(CURLOPT_URL, requested_ ? requested_->requested().c_str() : address.c_str());
     skipNonPages_ = skipNonPages;
     transfer_ = PageTransfer(easy_, options_.maxPageBytes, skipNonPages);
-    stallWatch_ = StallWatch(options_.stallTime, options_.stallMinBytes, StallWatch::Clock::now());
+    begunAt_ = StallWatch::Clock::now();
+    stallWatch_ = StallWatch(options_.stallTime, options_.stallMinBytes, begunAt_);
     publishedBodyBytes_ = 0;
     finished_ = false;
     stalledOut_ = false;
+    pageTimeLimitReached_ = false;
     result_ = CURLE_OK;
+}
+
+void PageDownload::markFinished(CURLcode result) {
+    publishProgress();
+    finished_ = true;
+    result_ = result;
+    // libcurl counts whole milliseconds and ends a transfer up to one of them before its limit.
+    constexpr std::chrono::milliseconds kLibcurlRounding{2};
+    pageTimeLimitReached_ = result == CURLE_OPERATION_TIMEDOUT && options_.pageTimeout.count() > 0 &&
+                            StallWatch::Clock::now() - begunAt_ + kLibcurlRounding >= options_.pageTimeout;
 }
 
 std::optional<FetchedPage> PageDownload::takePage() {
@@ -93,6 +105,9 @@ std::optional<FetchedPage> PageDownload::takePage() {
     }
     if (stalledOut_) {
         throw FetchError(stallFailure(options_));
+    }
+    if (pageTimeLimitReached_) {
+        throw FetchError(pageTimeLimitFailure(options_));
     }
     transfer_.rethrowCallbackFailure();
     if (transfer_.capReached()) {

@@ -46,11 +46,7 @@ public:
     void publishProgress() { publishedBodyBytes_ = transfer_.bodyBytes(); }
     // The leader again, under the lock, once the download has left the multi handle: libcurl ended
     // the transfer with `result`, or the loop ended it for a stall.
-    void markFinished(CURLcode result) {
-        publishProgress();
-        finished_ = true;
-        result_ = result;
-    }
+    void markFinished(CURLcode result);
     void markStalled() {
         publishProgress();
         finished_ = true;
@@ -58,6 +54,9 @@ public:
     }
     // Under the loop's lock.
     bool finished() const { return finished_; }
+    // Under the loop's lock, once finished: it ended for taking too long (its time limit, its
+    // connection's, or the stall rule), which says nothing of the page and much of its host.
+    bool timedOut() const { return stalledOut_ || result_ == CURLE_OPERATION_TIMEDOUT; }
 
     // Once finished: the page, or nothing when it was abandoned as no page. Throws FetchError with
     // the one-line description of a failure.
@@ -84,6 +83,10 @@ private:
     std::size_t publishedBodyBytes_ = 0;
     bool finished_ = false;
     bool stalledOut_ = false;
+    // When begin() was called, before libcurl saw the download: a time-out this long after it is
+    // the page's time limit (worded with the limit), a sooner one its connection's (libcurl's words).
+    StallWatch::Clock::time_point begunAt_;
+    bool pageTimeLimitReached_ = false;
     CURLcode result_ = CURLE_OK;
     // The CA certificate file https sites are checked against, named when it is missing.
     std::string caFile_;

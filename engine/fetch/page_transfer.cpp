@@ -91,7 +91,6 @@ void PageTransfer::readFinalHeaders() {
 // included, one line per call. Each status line starts a new response, so the phrase kept is the
 // one of the final response. HTTP/2 has no reason phrase; the phrase then stays empty.
 void PageTransfer::readHeaderLine(const char* data, std::size_t length) {
-    receivedBytes_ += length;
     const std::string_view line(data, length);
     if (!line.starts_with("HTTP/")) {
         return;

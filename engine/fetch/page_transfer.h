@@ -9,9 +9,10 @@
 namespace lumeno {
 
 // What libcurl's callbacks collect during one download: the body, the reason phrase of the final
-// response, and the bytes received so far (for the stall rule). The callbacks never let an exception
-// into libcurl: they keep it and return a count libcurl takes as an error, so the transfer aborts
-// cleanly and the caller rethrows the exception afterwards.
+// response, and the body's bytes received so far (for the stall rule, which counts no header: the
+// headers of a redirect followed by silence must not buy the silence another period). The callbacks never let an
+// exception into libcurl: they keep it and return a count libcurl takes as an error, so the transfer aborts cleanly and
+// the caller rethrows the exception afterwards.
 class PageTransfer {
 public:
     // `easy` runs the transfer; it is asked about the final response once its headers are in. With

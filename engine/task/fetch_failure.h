@@ -15,7 +15,7 @@ enum class FailureKind {
     HostName,         // the host name is no valid international name: IDNA refused `detail`
     Tls,              // the TLS handshake or the server's certificate failed
     CaFileMissing,    // the CA certificate file `detail` does not exist: https cannot be checked
-    TimedOut,         // the page, or its connection, took longer than its time limit
+    TimedOut,         // the page took longer than its time limit `time`, or (`time` zero) its connection did
     Stalled,          // the body came too slowly: fewer than `bytes` bytes within `time`
     HttpStatus,       // the server answered `httpStatus`; `detail` is its reason phrase, if any
     TooLarge,         // the page grew past the cap of `bytes` bytes
@@ -25,6 +25,7 @@ enum class FailureKind {
     Charset,          // the page's charset `detail` has no converter here
     Robots,           // the site's robots.txt forbids the page: it was not requested
     RobotsUnreadable, // the site's robots.txt could not be read (`cause`): the crawl keeps off the site
+    HostGivenUp,      // not requested: its host timed out `count` times in a row, and the crawl gave it up
     Other,            // anything else: `libraryMessage` says what
 };
 
@@ -37,6 +38,7 @@ struct FetchFailure {
     std::string libraryMessage;
     std::uint64_t bytes = 0;
     std::chrono::milliseconds time{0};
+    std::uint64_t count = 0;
     std::shared_ptr<const FetchFailure> cause;
 };
 

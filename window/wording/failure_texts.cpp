@@ -38,12 +38,18 @@ std::string describeFailure(const FetchFailure& failure) {
         return "robots.txt 不允许";
     case FailureKind::RobotsUnreadable:
         return "robots.txt 无法读取(" + (failure.cause ? describeFailure(*failure.cause) : std::string()) + ")";
+    case FailureKind::TimedOut:
+        if (failure.time.count() > 0) {
+            return "页面超过 " + shownDuration(failure.time) + "时限仍未下载完";
+        }
+        break;
+    case FailureKind::HostGivenUp:
+        return "未请求:该主机已连续 " + std::to_string(failure.count) + " 次超时,放弃其余页面";
     case FailureKind::Empty:
         return {};
     case FailureKind::Connect:
     case FailureKind::NameLookup:
     case FailureKind::Tls:
-    case FailureKind::TimedOut:
     case FailureKind::RedirectRefused:
     case FailureKind::Other:
         break;

@@ -245,7 +245,7 @@ TEST(PageTimeout, APageThatTakesTooLongFailsWithinItsTime) {
         ADD_FAILURE() << "a page that never ends was accepted";
     } catch (const FetchError& failure) {
         EXPECT_EQ(failure.failure().kind, FailureKind::TimedOut);
-        EXPECT_THAT(failure.failure().libraryMessage, HasSubstr("timed out"));
+        EXPECT_EQ(failure.failure().time, options.pageTimeout);
     }
     EXPECT_LT(Clock::now() - start, 10s); // the stall rule alone would wait 30 s
 }

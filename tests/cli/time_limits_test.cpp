@@ -1,0 +1,156 @@
+// Pages that never end, as a script running the command line meets them: the time limit every page
+// has by default, a host of never-ending pages given up without another request, and a start
+// address stuck on its server that holds back only itself.
+
+#include "child_process.h"
+#include "test_server.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace lumeno::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+void html(httplib::Response& response, const std::string& text) {
+    response.set_content(text, "text/html; charset=utf-8");
+}
+
+// A tarpit: 20 bytes every 50 ms for ever, far more than the stall rule asks, until the client goes.
+void dripForever(httplib::Response& response) {
+    response.set_chunked_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(50ms);
+        return sink.is_writable() && sink.write("<p>still coming</p>\n", 20);
+    });
+}
+
+// The limit the user gets without asking: a page that keeps sending fails after a minute, named
+// with the limit, and the other start address of the run is scanned meanwhile. (This test waits the
+// minute; ctest gives it a longer time of its own.)
+TEST(CliDefaultLimit, APageThatKeepsSendingFailsAfterTheDefaultMinute) {
+    const TestServer tarpit([](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { dripForever(res); }); });
+    const TestServer site(
+        [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { html(res, "ok@site.example"); }); });
+    const std::string stuck = tarpit.url("/");
+    const std::string healthy = site.url("/");
+    const auto start = Clock::now();
+    const ChildOutcome run = runCli({"--format", "jsonl", "--depth", "0", stuck, healthy});
+    const auto took = Clock::now() - start;
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "lumeno-mailscan-cli: " + stuck + ": not whole within its time limit of 60 s\n");
+    EXPECT_EQ(run.out, R"({"failure": ")" + stuck +
+                           R"(", "kind": "timeout", "message": "not whole within its time limit of 60 s", "start": ")" +
+                           stuck + "\"}\n" + R"({"address": "ok@site.example", "page": ")" + healthy +
+                           R"(", "start": ")" + healthy + "\"}\n");
+    EXPECT_GE(took, 60s);
+}
+
+// Every page of one host drips for ever. The six the per-host limit lets out at once time out
+// together; a slot one of the first two time-outs frees may let out one more before the third gives
+// the host up. Every page after those fails at once, named as given up, and the server never sees a
+// request for it.
+TEST(CliTimeLimits, AHostOfNeverEndingPagesIsGivenUpAndItsOtherPagesAreNotRequested) {
+    constexpr int kPages = 12;
+    std::mutex mutex;
+    std::vector<std::string> requested;
+    std::string links;
+    for (int page = 1; page <= kPages; ++page) {
+        links += "<a href=p" + std::to_string(page) + ">";
+    }
+    const TestServer site([&](httplib::Server& s) {
+        s.set_pre_routing_handler([&](const httplib::Request& request, httplib::Response&) {
+            const std::lock_guard held(mutex);
+            requested.push_back(request.path);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        s.Get("/", [&](const auto&, auto& res) { html(res, links); });
+        s.Get(R"(/p\d+)", [](const auto&, auto& res) { dripForever(res); });
+    });
+    const ChildOutcome run = runCli({"--format", "jsonl", "--timeout", "1", site.url("/")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const std::string timedOut = "not whole within its time limit of 1 s";
+    const std::string givenUp = "not requested: its host timed out 3 times in a row and was given up";
+    const std::lock_guard held(mutex);
+    // The pages that timed out come first, in list order: as many as were requested.
+    const int timedOutPages = static_cast<int>(std::count(requested.begin(), requested.end(), "/")) == 1
+                                  ? static_cast<int>(requested.size()) - 1
+                                  : -1;
+    EXPECT_GE(timedOutPages, 6);
+    EXPECT_LE(timedOutPages, 6 + 2);
+    std::string expected;
+    std::string expectedErrors;
+    std::vector<std::string> expectedRequests{"/"};
+    for (int page = 1; page <= kPages; ++page) {
+        const std::string path = "/p" + std::to_string(page);
+        const std::string address = site.url(path);
+        const bool requestedPage = page <= timedOutPages;
+        const std::string& message = requestedPage ? timedOut : givenUp;
+        expected.append(R"({"failure": ")").append(address).append(R"(", "kind": ")");
+        expected.append(requestedPage ? "timeout" : "host-given-up").append(R"(", "message": ")").append(message);
+        expected.append(R"(", "start": ")").append(site.url("/")).append("\"}\n");
+        expectedErrors.append("lumeno-mailscan-cli: ").append(address).append(": ").append(message).append("\n");
+        if (requestedPage) {
+            expectedRequests.push_back(path);
+        }
+    }
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, expectedErrors);
+    std::sort(requested.begin(), requested.end());
+    std::sort(expectedRequests.begin(), expectedRequests.end());
+    EXPECT_EQ(requested, expectedRequests);
+}
+
+// The first start address's server holds its answer until every later one has been answered, far
+// more of them than there are jobs: with eight jobs they all are, the first one waiting for nothing
+// but its own server. The output is still byte for byte that of one job.
+TEST(CliTimeLimits, AStuckStartAddressHoldsBackOnlyItselfAndTheOutputIsThatOfOneJob) {
+    constexpr int kHealthy = 120;
+    std::mutex mutex;
+    std::condition_variable answered;
+    int healthyAnswered = 0;
+    bool holding = true;
+    bool allAnsweredWhileHeld = false;
+    const TestServer sites([&](httplib::Server& s) {
+        s.new_task_queue = [] { return new httplib::ThreadPool(16); };
+        s.Get("/stuck/", [&](const auto&, auto& res) {
+            std::unique_lock held(mutex);
+            if (holding) {
+                allAnsweredWhileHeld = answered.wait_for(held, 30s, [&] { return healthyAnswered == kHealthy; });
+            }
+            html(res, "stuck@site.example");
+        });
+        s.Get(R"(/site(\d+)/)", [&](const auto& req, auto& res) {
+            html(res, "<p>site" + req.matches[1].str() + "@site.example</p>");
+            const std::lock_guard held(mutex);
+            ++healthyAnswered;
+            answered.notify_all();
+        });
+    });
+    std::string list = sites.url("/stuck/") + "\n";
+    for (int site = 0; site < kHealthy; ++site) {
+        list += sites.url("/site" + std::to_string(site) + "/") + "\n";
+    }
+    const ChildOutcome eight = runCli({"--format", "jsonl", "--depth", "0", "--jobs", "8", "--input", "-"}, list);
+    EXPECT_EQ(eight.exitStatus, 0) << eight.err;
+    {
+        const std::lock_guard held(mutex);
+        EXPECT_TRUE(allAnsweredWhileHeld) << healthyAnswered << " of " << kHealthy << " answered";
+        holding = false;
+    }
+    const ChildOutcome one = runCli({"--format", "jsonl", "--depth", "0", "--jobs", "1", "--input", "-"}, list);
+    EXPECT_EQ(eight.out, one.out);
+    EXPECT_TRUE(one.out.starts_with(R"({"address": "stuck@site.example")")) << one.out;
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), kHealthy + 1);
+}
+
+} // namespace
+} // namespace lumeno::test
