@@ -88,7 +88,7 @@ void ValidOnlyTest::onTheListTheCounterAndTheExportHoldValidAddressesAlone() {
     const QTemporaryDir folder;
     const QString path = folder.filePath("有效.csv");
     auto* exporter = form.controls().mailList->findChild<AddressCsvExport*>();
-    exporter->askForPath = [path](QWidget*, const QString&) { return path; };
+    exporter->askForPath = [&path](QWidget*, const QString&) -> const QString& { return path; };
     exporter->exportAddresses();
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -4,6 +4,7 @@
 #include "public_suffixes.h"
 #include "valid_address_filter.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct JudgementCase {
     const char* marker = "@";
 };
 
-const JudgementCase kCases[] = {
+const auto kCases = std::to_array<JudgementCase>({
     // Valid addresses.
     {"user@example.com", AddressFault::None, "a plain address"},
     {"first.last+tag@mail.example.co.uk", AddressFault::None, "dots inside the local part, a suffix of two labels"},
@@ -58,7 +59,7 @@ const JudgementCase kCases[] = {
     {"dev@example.test", AddressFault::NoPublicSuffix, "a reserved name, no public suffix"},
     {"x@co.uk", AddressFault::NoRegistrableName, "a public suffix with no name before it"},
     {"x@github.io", AddressFault::NoRegistrableName, "a suffix of the private part, likewise"},
-};
+});
 
 TEST(AddressJudgement, EachRuleWithWhatPassesAndWhatDoesNot) {
     for (const JudgementCase& c : kCases) {
