@@ -28,7 +28,9 @@ struct PagePiece {
 // of pieces that read the same decoded: those the plain walk has met already. A piece is kept when
 // decoding may put the marker in it (a reference to it, a Cloudflare value, an escape in a mailto:
 // target, an address written out for people), or when it holds the marker and anything decoding
-// may change (any reference, escape or written-out form).
+// may change (any reference, escape or written-out form), but for the named references that change
+// nothing the walk finds: those of characters no address holds ("&lt;", "&mdash;", "&amp;"), which
+// listings of addresses write next to nearly every one.
 //
 // So the page is searched for markers and for what may put one in, and a piece with a marker is
 // searched for changes: the changes that matter only next to a marker (most "&"s of HTML) cost
@@ -62,6 +64,9 @@ private:
     void keep(PagePiece piece);
     unsigned eventsAt(std::size_t at) const;
     unsigned referenceEvents(std::size_t at) const;
+    bool isInertReference(std::size_t at) const;
+    bool mayStartWrittenOutForm(std::size_t after) const;
+    bool mayEndWrittenOutForm(std::size_t before) const;
     bool mayNameCreatingCharacter(std::size_t at) const;
     unsigned percentEvents(std::size_t at) const;
     unsigned closingBracketEvents(std::size_t at) const;
@@ -81,7 +86,8 @@ private:
     };
     static std::vector<CreatingName> creatingNamesOf(std::string_view marker, bool writtenOut);
     std::vector<CreatingName> creatingNames_;
-    bool markerMayChange_; // the marker is a byte that decoding may change
+    bool markerMayChange_;    // the marker is a byte that decoding may change
+    bool markerInReferences_; // the marker is a byte a named reference is written with
     BusyByteSearch busy_;
     BusyByteSearch::Found found_;                          // the busy bytes of the part of the page being scanned
     std::bitset<std::size_t{256} * 256> creatingPairs_;    // the first two bytes of those and of numeric references
