@@ -66,9 +66,9 @@ void AddressCsvExport::exportAddresses() {
 std::string addressCsvFile(const ResultListModel& addresses) {
     std::string bytes(kUtf8ByteOrderMark);
     appendAddressCsvHeader(bytes);
-    for (std::size_t row = 0; row < addresses.size(); ++row) {
-        appendAddressCsvRecord(bytes, addresses.entry(row), addresses.foundOn(row));
-    }
+    addresses.forEachEntry([&](std::size_t row, std::string_view address) {
+        appendAddressCsvRecord(bytes, address, addresses.foundOn(row));
+    });
     return bytes;
 }
 
