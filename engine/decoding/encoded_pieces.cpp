@@ -212,7 +212,7 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
          part = std::max(part + BusyByteSearch::kSpan, decidedTo_)) {
         const PagePiece searched{part, std::min(to, part + BusyByteSearch::kSpan)};
         busy_.findMarkersOrCreating(searched.begin, searched.end, found_);
-        if (found_.holdsEveryChange && !foundChangeIn(searched, part)) {
+        if (found_.holdsEveryChange && !foundChangeIn(searched, part, References::AllChange)) {
             lookAtOnlyMarkers(searched);
             continue;
         }
@@ -257,7 +257,7 @@ void EncodedPieceFinder::lookAt(std::size_t at, PagePiece searched) {
         // Prose's parts were searched for changes already, and most lines lie in one part.
         const bool changing = (events & kChanging) != 0 ||
                               (found_.holdsEveryChange && piece.begin >= searched.begin && piece.end <= searched.end
-                                   ? foundChangeIn(piece, searched.begin)
+                                   ? foundChangeIn(piece, searched.begin, References::InertPassedOver)
                                    : holdsChange(piece));
         if (changing) {
             keep(piece);
@@ -278,12 +278,14 @@ bool EncodedPieceFinder::holdsChange(PagePiece piece) const {
 }
 
 // The same answer from the bytes found in the part from `part`, which hold every change and `piece`.
-bool EncodedPieceFinder::foundChangeIn(PagePiece piece, std::size_t part) const {
+// A whole part is only asked whether it may need a closer look, which any reference gives it: its
+// first reference answers, where telling the inert ones would read every one.
+bool EncodedPieceFinder::foundChangeIn(PagePiece piece, std::size_t part, References references) const {
     const auto* const found = found_.offsets.data();
     for (const auto* offset = std::lower_bound(found, found + found_.count, piece.begin - part);
          offset != found + found_.count && part + *offset < piece.end; ++offset) {
         const std::size_t at = part + *offset;
-        if ((page_[at] != marker_.front() || markerMayChange_) && (eventsAt(at) & kChanging) != 0) {
+        if ((page_[at] != marker_.front() || markerMayChange_) && (eventsAt(at, references) & kChanging) != 0) {
             return true;
         }
     }
@@ -299,11 +301,11 @@ std::vector<PagePiece> EncodedPieceFinder::finish() {
     return std::move(pieces_);
 }
 
-unsigned EncodedPieceFinder::eventsAt(std::size_t at) const {
+unsigned EncodedPieceFinder::eventsAt(std::size_t at, References references) const {
     unsigned events = page_[at] == marker_.front() && beginsWith(page_.substr(at), marker_) ? kMarker : 0U;
     switch (page_[at]) {
     case kReferenceStart:
-        events |= referenceEvents(at);
+        events |= referenceEvents(at, references);
         break;
     case kEscapeStart:
         events |= percentEvents(at);
@@ -329,13 +331,13 @@ bool EncodedPieceFinder::startsNoCreatingReference(std::size_t at) const {
     return !creatingPairs_[pair] || (closingOnlyPairs_[pair] && !afterWrittenAt(at));
 }
 
-unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
+unsigned EncodedPieceFinder::referenceEvents(std::size_t at, References references) const {
     if (at + 1 == page_.size() || !(page_[at + 1] == '#' || ascii::isAlphanumeric(page_[at + 1]))) {
         return 0; // no reference starts here
     }
     if (page_[at + 1] != '#' && (startsNoCreatingReference(at) || !mayNameCreatingCharacter(at))) {
         // A name, but none that may put the marker in.
-        return isInertReference(at) ? 0U : kChanging;
+        return references == References::InertPassedOver && isInertReference(at) ? 0U : kChanging;
     }
     const auto reference = referenceAt(page_, at, ReferenceSite::Text);
     if (!reference) {
@@ -361,7 +363,7 @@ bool EncodedPieceFinder::isInertReference(std::size_t at) const {
     if (semicolon == std::string_view::npos) {
         return false;
     }
-    const NamedReference* const reference = namedReference(rest.substr(0, semicolon + 1));
+    const NamedReference* const reference = recentReference(rest.substr(0, semicolon + 1));
     if (reference == nullptr || reference->characters.find(marker_) != std::string_view::npos) {
         return false;
     }
@@ -376,6 +378,23 @@ bool EncodedPieceFinder::isInertReference(std::size_t at) const {
         break;
     }
     return false;
+}
+
+// The reference named `name`, ";" included, looked up once for each short name a page writes: a page
+// writes a few names over and over.
+const NamedReference* EncodedPieceFinder::recentReference(std::string_view name) const {
+    if (name.size() > kShortName) {
+        return namedReference(name);
+    }
+    const std::uint64_t key = shortNameKey(name); // never 0: the name holds its ";"
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    constexpr unsigned kSlotBits = 4;
+    static_assert(std::tuple_size_v<decltype(recentNames_)> == std::size_t{1} << kSlotBits);
+    RecentName& slot = recentNames_.at((key * kOdd) >> (64U - kSlotBits));
+    if (slot.key != key) {
+        slot = {key, namedReference(name)};
+    }
+    return slot.reference;
 }
 
 // Whether a written-out form may begin with a bracket whose text ends before `after`: blanks, then

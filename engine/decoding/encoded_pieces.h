@@ -2,10 +2,12 @@
 
 #include "busy_bytes.h"
 #include "decoded_page.h"
+#include "html_named_references.h"
 
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,15 +58,19 @@ private:
         kCreating = 4U, // decoding may put the marker here
     };
 
+    // Whether the references that change nothing the walk finds count as changes.
+    enum class References { InertPassedOver, AllChange };
+
     bool startsNoCreatingReference(std::size_t at) const;
     void lookAt(std::size_t at, PagePiece searched);
     void lookAtOnlyMarkers(PagePiece searched);
     bool holdsChange(PagePiece piece) const;
-    bool foundChangeIn(PagePiece piece, std::size_t part) const;
+    bool foundChangeIn(PagePiece piece, std::size_t part, References references) const;
     void keep(PagePiece piece);
-    unsigned eventsAt(std::size_t at) const;
-    unsigned referenceEvents(std::size_t at) const;
+    unsigned eventsAt(std::size_t at, References references = References::InertPassedOver) const;
+    unsigned referenceEvents(std::size_t at, References references) const;
     bool isInertReference(std::size_t at) const;
+    const NamedReference* recentReference(std::string_view name) const;
     bool mayStartWrittenOutForm(std::size_t after) const;
     bool mayEndWrittenOutForm(std::size_t before) const;
     bool mayNameCreatingCharacter(std::size_t at) const;
@@ -94,6 +100,13 @@ private:
     std::bitset<std::size_t{256} * 256> closingOnlyPairs_; // those that only begin names of closing brackets
     std::array<std::pair<std::size_t, std::size_t>, 256> namesByFirstLetter_{}; // [first, last) of each
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The short names of references looked up last, by a hash of their bytes; a cache, so changed
+    // by the lookups of const members.
+    struct RecentName {
+        std::uint64_t key = 0; // 0: none
+        const NamedReference* reference = nullptr;
+    };
+    mutable std::array<RecentName, 16> recentNames_{};
     std::size_t decidedTo_ = 0; // every piece before this one is kept or known not to be needed
     std::vector<PagePiece> pieces_;
 };
