@@ -19,12 +19,13 @@ std::size_t piecesKept(const std::string& page, const std::string& marker) {
 }
 
 TEST(EncodedPieceFinder, PassesOverReferencesThatChangeNothingTheWalkFinds) {
-    for (const std::string& line : {
-             "<li>Ann Lee &lt;ann.lee@example.org&gt;</li>\n",
-             "<li>Bo Chen &mdash; bo@example.org &amp; more&nbsp;&copy;</li>\n",
-             "<td>cc@dd.example&hellip;&rsquo;</td>\n",
-             "ee &lpar;ff@gg.example&rpar;\n",
-         }) {
+    const std::vector<std::string> lines{
+        "<li>Ann Lee &lt;ann.lee@example.org&gt;</li>\n",
+        "<li>Bo Chen &mdash; bo@example.org &amp; more&nbsp;&copy;</li>\n",
+        "<td>cc@dd.example&hellip;&rsquo;</td>\n",
+        "ee &lpar;ff@gg.example&rpar;\n",
+    };
+    for (const std::string& line : lines) {
         for (const std::string marker : {"@", "＠"}) {
             EXPECT_EQ(piecesKept(line, marker), 0U) << line << " with " << marker;
         }
