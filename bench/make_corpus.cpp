@@ -1,6 +1,6 @@
 // Writes a deterministic test page of a given size for the extraction benchmarks.
 //
-//   make_corpus sparse|dense|chinese|html MEGABYTES FILE
+//   make_corpus sparse|dense|chinese|html|html-dense MEGABYTES FILE
 //
 // sparse: English-like text with one address per 2 KB; dense: one address per 100 bytes;
 // chinese: UTF-8 Chinese text with an address written with the full-width "＠" per 2 KB.
@@ -9,6 +9,9 @@
 // html: pages as sites write them: tags, attributes, links with query strings, character
 // references, inline script and style, and every 4 KB an address in one of the forms sites hide
 // them in (references, Cloudflare's values, escaped mailto: links, written out for people).
+// html-dense: pages made of addresses as sites list them, an address every 100 bytes or so: a staff
+// directory (a table with a mailto: link and the address in its cells), a member list, and a
+// mailing-list archive whose posters write again and again.
 
 #include <array>
 #include <cstdint>
@@ -155,17 +158,83 @@ int writeHtml(std::size_t total, const char* path) {
     return out ? 0 : 1;
 }
 
+// A name of the directory pages, from a small stock as real names are.
+std::string personName(std::uint64_t id) {
+    static constexpr std::array<std::string_view, 16> kGiven{"Ana",  "Ben",  "Chen", "Dara", "Eli",  "Fatima",
+                                                             "Gus",  "Hana", "Ivan", "Jun",  "Kofi", "Lena",
+                                                             "Mira", "Nils", "Omar", "Priya"};
+    static constexpr std::array<std::string_view, 12> kFamily{"Silva",  "Okafor", "Li",    "Novak", "Haddad", "Berg",
+                                                              "Tanaka", "Costa",  "Meyer", "Singh", "Moreau", "Kim"};
+    return std::string(kGiven.at(id % kGiven.size())) + " " + std::string(kFamily.at(id / 7 % kFamily.size()));
+}
+
+// The address of person `id`: user names as organisations give them out, in a few domains.
+std::string personAddress(std::uint64_t id) {
+    static constexpr std::array<std::string_view, 5> kDomains{"physics.example.edu", "example.org", "mail.example.com",
+                                                              "lists.example.net", "dept.example.ac.uk"};
+    static constexpr std::array<std::string_view, 12> kFamily{"silva",  "okafor", "li",    "novak", "haddad", "berg",
+                                                              "tanaka", "costa",  "meyer", "singh", "moreau", "kim"};
+    return std::string(kFamily.at(id / 7 % kFamily.size())) + "." + std::to_string(id) + "@" +
+           std::string(kDomains.at(id % kDomains.size()));
+}
+
+// One entry of a page dense with addresses; each holds one address about every 100 bytes.
+std::string denseEntry(std::mt19937& random, std::uint64_t& nextPerson) {
+    const std::uint64_t id = nextPerson++;
+    const std::string mail = personAddress(id);
+    switch (random() % 3) {
+    case 0: // a staff directory's row: the address in a mailto: link that shows it
+        return "<tr class=\"staff\"><td>" + personName(id) + "</td><td><a href=\"mailto:" + mail + "\">" + mail +
+               "</a></td><td>Room " + std::to_string(id % 400 + 100) + "</td></tr>\n";
+    case 1: // a member list: the address in the text after the name
+        return "<li class=\"member\">" + personName(id) + " &mdash; " + mail + "</li>\n";
+    default: { // a mailing-list archive: the poster of a message, often one seen before
+        const std::uint64_t poster = nextPerson > 50 ? nextPerson - 1 - random() % 50 : id;
+        return "<li><a href=\"msg" + std::to_string(id) + ".html\">Re: build " + std::to_string(id % 97) + "</a> <i>" +
+               personName(poster) + " &lt;" + personAddress(poster) + "&gt;</i></li>\n";
+    }
+    }
+}
+
+int writeDenseHtml(std::size_t total, const char* path) {
+    std::mt19937 random(20261218);
+    std::ofstream out(path, std::ios::binary);
+    std::string text = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>People &amp; lists</title>"
+                       "</head>\n<body>\n";
+    std::size_t written = 0;
+    std::uint64_t nextPerson = 0;
+    for (std::uint64_t entry = 0; written + text.size() < total; ++entry) {
+        // A new section every so often, as pages of a site concatenated read.
+        if (entry % 200 == 0) {
+            text += std::string(entry == 0 ? "" : "</ul></table>\n") + "<h2>Section " + std::to_string(entry / 200) +
+                    "</h2>\n<table class=\"directory\"><tr><th>Name</th><th>E-mail</th><th>Office</th></tr>\n<ul>\n";
+        }
+        text += denseEntry(random, nextPerson);
+        if (text.size() > 65536) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            written += text.size();
+            text.clear();
+        }
+    }
+    text.resize(total - written, '\n');
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return out ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: make_corpus sparse|dense|chinese|html MEGABYTES FILE\n";
+        std::cerr << "usage: make_corpus sparse|dense|chinese|html|html-dense MEGABYTES FILE\n";
         return 2;
     }
     const std::string_view name = argv[1];
     const std::size_t total = std::stoull(argv[2]) * 1000 * 1000;
     if (name == "html") {
         return writeHtml(total, argv[3]);
+    }
+    if (name == "html-dense") {
+        return writeDenseHtml(total, argv[3]);
     }
     Kind kind{};
     if (name == "sparse") {

@@ -67,10 +67,9 @@ void AddressCsvExport::exportAddresses() {
 std::string addressCsvFile(const ResultListModel& addresses) {
     std::string bytes(kUtf8ByteOrderMark);
     appendAddressCsvHeader(bytes);
-    for (std::size_t row = 0; row < addresses.size(); ++row) {
-        appendAddressCsvRecord(bytes, asSpreadsheetText(addresses.entry(row)),
-                               asSpreadsheetText(addresses.foundOn(row)));
-    }
+    addresses.forEachEntry([&](std::size_t row, std::string_view address) {
+        appendAddressCsvRecord(bytes, asSpreadsheetText(address), asSpreadsheetText(addresses.foundOn(row)));
+    });
     return bytes;
 }
 

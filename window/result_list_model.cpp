@@ -10,7 +10,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole) {
         return {};
     }
-    const std::string_view entry = entries_.at(static_cast<std::size_t>(index.row()));
+    const std::string entry = entries_.at(static_cast<std::size_t>(index.row()));
     return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
 }
 
@@ -30,7 +30,9 @@ void ResultListModel::append(const TextList& entries) {
     }
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(entries.size()) - 1);
-    entries_.appendAll(entries);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries_.append(entries.at(i));
+    }
     endInsertRows();
 }
 
@@ -41,9 +43,7 @@ void ResultListModel::append(const TextList& entries, const FoundOnList& foundOn
 
 QString ResultListModel::joinedEntries() const {
     std::string joined;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        joined.append(entries_.at(i)).push_back('\n');
-    }
+    entries_.forEach([&joined](std::size_t /*row*/, std::string_view entry) { joined.append(entry).push_back('\n'); });
     if (!joined.empty()) {
         joined.pop_back();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "found_on_list.h"
+#include "shared_ends_list.h"
 #include "text_list.h"
 
 #include <QAbstractListModel>
@@ -10,8 +11,9 @@ namespace lumeno {
 
 // The entries of one result list as the widgets show them. Appends arrive in batches (one per
 // repaint of the window), so a list that grows to a million entries costs a few hundred model
-// updates, not a million. Entries are kept as UTF-8 end to end and turned into QStrings only for
-// the rows on screen: a million addresses take some 30 MB, not 90.
+// updates, not a million. Entries are kept as UTF-8, each as the bytes before the end it shares with
+// the one before (an address's domain, most often), and turned into QStrings only for the rows on
+// screen: a million addresses take some 10 MB, not 90.
 class ResultListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -27,7 +29,9 @@ public:
     void append(const TextList& entries, const FoundOnList& foundOn);
 
     std::size_t size() const { return entries_.size(); }
-    std::string_view entry(std::size_t row) const { return entries_.at(row); }
+    std::string entry(std::size_t row) const { return entries_.at(row); }
+    // Calls `visit(row, entry)` for every entry in order; faster than entry() row by row.
+    template <class Visit> void forEachEntry(Visit visit) const { entries_.forEach(visit); }
     // The page the entry at `row` was found on; only for entries appended with one.
     std::string_view foundOn(std::size_t row) const { return foundOn_.at(row); }
 
@@ -35,7 +39,7 @@ public:
     QString joinedEntries() const;
 
 private:
-    TextList entries_;
+    SharedEndsList entries_;
     FoundOnList foundOn_;
 };
 

@@ -45,10 +45,12 @@ void WidgetScanView::PendingWrites::clear() {
     mailCounter.reset();
     address.reset();
     pageSource.reset();
+    // The batches' memory goes too: a page of a million addresses fills batches of tens of thousands,
+    // which the two sets of writes would otherwise hold on to while the window lives.
     for (ListWrites* list : {&pages, &mails}) {
         list->cleared = false;
-        list->appended.clear();
-        list->foundOn.clear();
+        list->appended = TextList();
+        list->foundOn = FoundOnList();
     }
     message.reset();
 }

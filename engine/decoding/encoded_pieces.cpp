@@ -1,11 +1,13 @@
 #include "encoded_pieces.h"
 
+#include "address_chars.h"
 #include "ascii.h"
 #include "encoded_forms.h"
 #include "html_entities.h"
 #include "html_named_references.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace lumeno {
@@ -59,6 +61,78 @@ char hexDigitOf(unsigned value) {
     return "0123456789abcdef"[value & 0xFU];
 }
 
+// What a named reference's characters are to the walk and to the written-out forms.
+enum class ReferenceKind : unsigned char {
+    Changing,       // an address character, a blank, a "%" or a letter: decoding it may change a candidate
+    Inert,          // none of those: the walk stops at it as at the reference, and no form holds it
+    OpeningBracket, // inert unless a written-out form begins with it
+    ClosingBracket, // inert unless a written-out form ends with it
+};
+
+ReferenceKind kindOf(std::string_view characters) {
+    if (characters.size() == 1 && encoded_forms::closingBracketOf(characters.front()) != 0) {
+        return ReferenceKind::OpeningBracket;
+    }
+    if (characters.size() == 1 && encoded_forms::isClosingBracket(characters.front())) {
+        return ReferenceKind::ClosingBracket;
+    }
+    const bool inert = std::ranges::none_of(characters, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x80 && (kBeforeMarker.contains(c) || ascii::isAlphanumeric(c) || encoded_forms::isBlank(c) ||
+                               c == encoded_forms::kEscapeStart || encoded_forms::closingBracketOf(c) != 0 ||
+                               encoded_forms::isClosingBracket(c));
+    });
+    return inert ? ReferenceKind::Inert : ReferenceKind::Changing;
+}
+
+// A name of at most eight bytes, ";" included, as a number: the names a page writes most are
+// that short, and a search among numbers compares no bytes one by one.
+constexpr std::size_t kShortName = sizeof(std::uint64_t);
+
+std::uint64_t shortNameKey(std::string_view name) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, name.data(), std::min(name.size(), kShortName));
+    return key;
+}
+
+struct ShortName {
+    std::uint64_t key = 0;
+    std::uint16_t index = 0; // in the table
+};
+
+// The short names written with their ";", by key.
+const std::vector<ShortName>& shortNames() {
+    static const std::vector<ShortName> names = [] {
+        std::vector<ShortName> all;
+        const auto references = htmlNamedReferences();
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            const std::string_view name = references[i].name;
+            if (name.size() <= kShortName && name.ends_with(';')) {
+                all.push_back({shortNameKey(name), static_cast<std::uint16_t>(i)});
+            }
+        }
+        std::ranges::sort(all, {}, &ShortName::key);
+        return all;
+    }();
+    return names;
+}
+
+// The reference of the table named `name`, ";" included; nullptr when there is none.
+const NamedReference* namedReference(std::string_view name) {
+    const auto references = htmlNamedReferences();
+    if (name.size() <= kShortName) {
+        const auto& names = shortNames();
+        const std::uint64_t key = shortNameKey(name);
+        const auto found = std::ranges::lower_bound(names, key, {}, &ShortName::key);
+        return found != names.end() && found->key == key ? &references[found->index] : nullptr;
+    }
+    const auto found = std::ranges::lower_bound(references, name, {}, &NamedReference::name);
+    return found != references.end() && found->name == name ? &*found : nullptr;
+}
+
+// At least the longest name of the table, ";" included (32 bytes).
+constexpr std::size_t kLongestName = 40;
+
 } // namespace
 
 EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view marker, WrittenOutAddresses writtenOut,
@@ -68,6 +142,8 @@ EncodedPieceFinder::EncodedPieceFinder(std::string_view page, std::string_view m
     , writtenOut_(writtenOut == WrittenOutAddresses::Decoded)
     , creatingNames_(creatingNamesOf(marker, writtenOut_))
     , markerMayChange_(encoded_forms::decodingMayChangeAt(marker.front(), writtenOut_))
+    , markerInReferences_(marker.size() == 1 && (ascii::isAlphanumeric(marker.front()) ||
+                                                 marker.front() == kReferenceStart || marker.front() == ';'))
     , busy_(page, marker, writtenOut_, creatingStarts(), width) {
     for (unsigned second = 0; second < 256; ++second) {
         creatingPairs_.set(pairIndex('#', static_cast<char>(second)));
@@ -136,7 +212,7 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
          part = std::max(part + BusyByteSearch::kSpan, decidedTo_)) {
         const PagePiece searched{part, std::min(to, part + BusyByteSearch::kSpan)};
         busy_.findMarkersOrCreating(searched.begin, searched.end, found_);
-        if (found_.holdsEveryChange && !foundChangeIn(searched, part)) {
+        if (found_.holdsEveryChange && !foundChangeIn(searched, part, References::AllChange)) {
             lookAtOnlyMarkers(searched);
             continue;
         }
@@ -181,7 +257,7 @@ void EncodedPieceFinder::lookAt(std::size_t at, PagePiece searched) {
         // Prose's parts were searched for changes already, and most lines lie in one part.
         const bool changing = (events & kChanging) != 0 ||
                               (found_.holdsEveryChange && piece.begin >= searched.begin && piece.end <= searched.end
-                                   ? foundChangeIn(piece, searched.begin)
+                                   ? foundChangeIn(piece, searched.begin, References::InertPassedOver)
                                    : holdsChange(piece));
         if (changing) {
             keep(piece);
@@ -202,12 +278,14 @@ bool EncodedPieceFinder::holdsChange(PagePiece piece) const {
 }
 
 // The same answer from the bytes found in the part from `part`, which hold every change and `piece`.
-bool EncodedPieceFinder::foundChangeIn(PagePiece piece, std::size_t part) const {
+// A whole part is only asked whether it may need a closer look, which any reference gives it: its
+// first reference answers, where telling the inert ones would read every one.
+bool EncodedPieceFinder::foundChangeIn(PagePiece piece, std::size_t part, References references) const {
     const auto* const found = found_.offsets.data();
     for (const auto* offset = std::lower_bound(found, found + found_.count, piece.begin - part);
          offset != found + found_.count && part + *offset < piece.end; ++offset) {
         const std::size_t at = part + *offset;
-        if ((page_[at] != marker_.front() || markerMayChange_) && (eventsAt(at) & kChanging) != 0) {
+        if ((page_[at] != marker_.front() || markerMayChange_) && (eventsAt(at, references) & kChanging) != 0) {
             return true;
         }
     }
@@ -223,11 +301,11 @@ std::vector<PagePiece> EncodedPieceFinder::finish() {
     return std::move(pieces_);
 }
 
-unsigned EncodedPieceFinder::eventsAt(std::size_t at) const {
+unsigned EncodedPieceFinder::eventsAt(std::size_t at, References references) const {
     unsigned events = page_[at] == marker_.front() && beginsWith(page_.substr(at), marker_) ? kMarker : 0U;
     switch (page_[at]) {
     case kReferenceStart:
-        events |= referenceEvents(at);
+        events |= referenceEvents(at, references);
         break;
     case kEscapeStart:
         events |= percentEvents(at);
@@ -253,12 +331,13 @@ bool EncodedPieceFinder::startsNoCreatingReference(std::size_t at) const {
     return !creatingPairs_[pair] || (closingOnlyPairs_[pair] && !afterWrittenAt(at));
 }
 
-unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
+unsigned EncodedPieceFinder::referenceEvents(std::size_t at, References references) const {
     if (at + 1 == page_.size() || !(page_[at + 1] == '#' || ascii::isAlphanumeric(page_[at + 1]))) {
         return 0; // no reference starts here
     }
     if (page_[at + 1] != '#' && (startsNoCreatingReference(at) || !mayNameCreatingCharacter(at))) {
-        return kChanging; // a name, but none that may put the marker in
+        // A name, but none that may put the marker in.
+        return references == References::InertPassedOver && isInertReference(at) ? 0U : kChanging;
     }
     const auto reference = referenceAt(page_, at, ReferenceSite::Text);
     if (!reference) {
@@ -270,6 +349,80 @@ unsigned EncodedPieceFinder::referenceEvents(std::size_t at) const {
         (writtenOut_ && (std::ranges::any_of(characters, [](char c) { return isLetterOfWrittenAt(c) || isBlank(c); }) ||
                          (std::ranges::any_of(characters, isClosingBracket) && afterWrittenAt(at))));
     return creating ? kChanging | kCreating : kChanging;
+}
+
+// Whether the named reference at `at` changes nothing the walk finds when decoded: it is written with
+// its ";", so that it ends the walk's runs where its character would, and its character is none an
+// address holds, nor the marker, nor part of a written-out form there.
+bool EncodedPieceFinder::isInertReference(std::size_t at) const {
+    if (markerInReferences_) {
+        return false;
+    }
+    const std::string_view rest = page_.substr(at + 1, kLongestName);
+    const std::size_t semicolon = rest.find(';');
+    if (semicolon == std::string_view::npos) {
+        return false;
+    }
+    const NamedReference* const reference = recentReference(rest.substr(0, semicolon + 1));
+    if (reference == nullptr || reference->characters.find(marker_) != std::string_view::npos) {
+        return false;
+    }
+    switch (kindOf(reference->characters)) {
+    case ReferenceKind::Inert:
+        return true;
+    case ReferenceKind::OpeningBracket:
+        return !writtenOut_ || !mayStartWrittenOutForm(at + 1 + reference->name.size());
+    case ReferenceKind::ClosingBracket:
+        return !writtenOut_ || !mayEndWrittenOutForm(at);
+    case ReferenceKind::Changing:
+        break;
+    }
+    return false;
+}
+
+// The reference named `name`, ";" included, looked up once for each short name a page writes: a page
+// writes a few names over and over.
+const NamedReference* EncodedPieceFinder::recentReference(std::string_view name) const {
+    if (name.size() > kShortName) {
+        return namedReference(name);
+    }
+    const std::uint64_t key = shortNameKey(name); // never 0: the name holds its ";"
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    constexpr unsigned kSlotBits = 4;
+    static_assert(std::tuple_size_v<decltype(recentNames_)> == std::size_t{1} << kSlotBits);
+    RecentName& slot = recentNames_.at((key * kOdd) >> (64U - kSlotBits));
+    if (slot.key != key) {
+        slot = {key, namedReference(name)};
+    }
+    return slot.reference;
+}
+
+// Whether a written-out form may begin with a bracket whose text ends before `after`: blanks, then
+// a word or its character, or anything encoded that may become one.
+bool EncodedPieceFinder::mayStartWrittenOutForm(std::size_t after) const {
+    while (after < page_.size() && isBlank(page_[after])) {
+        ++after;
+    }
+    const std::string_view rest = page_.substr(after);
+    return rest.empty() || rest.front() == kReferenceStart ||
+           std::ranges::any_of(encoded_forms::kWrittenOutWords, [rest](const encoded_forms::WrittenOutWord& word) {
+               return ascii::startsWithIgnoringCase(rest, word.word) || rest.front() == word.character;
+           });
+}
+
+// Whether a written-out form may end with a bracket whose text begins at `before`: a word or its
+// character, then blanks, or a reference's end that may be one of them.
+bool EncodedPieceFinder::mayEndWrittenOutForm(std::size_t before) const {
+    while (before > 0 && isBlank(page_[before - 1])) {
+        --before;
+    }
+    const std::string_view text = page_.substr(0, before);
+    return text.empty() || text.back() == ';' ||
+           std::ranges::any_of(encoded_forms::kWrittenOutWords, [text](const encoded_forms::WrittenOutWord& word) {
+               return text.back() == word.character ||
+                      (text.size() >= word.word.size() &&
+                       ascii::equalsIgnoringCase(text.substr(text.size() - word.word.size()), word.word));
+           });
 }
 
 bool EncodedPieceFinder::mayNameCreatingCharacter(std::size_t at) const {

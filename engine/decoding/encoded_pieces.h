@@ -2,10 +2,12 @@
 
 #include "busy_bytes.h"
 #include "decoded_page.h"
+#include "html_named_references.h"
 
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +30,9 @@ struct PagePiece {
 // of pieces that read the same decoded: those the plain walk has met already. A piece is kept when
 // decoding may put the marker in it (a reference to it, a Cloudflare value, an escape in a mailto:
 // target, an address written out for people), or when it holds the marker and anything decoding
-// may change (any reference, escape or written-out form).
+// may change (any reference, escape or written-out form), but for the named references that change
+// nothing the walk finds: those of characters no address holds ("&lt;", "&mdash;", "&amp;"), which
+// listings of addresses write next to nearly every one.
 //
 // So the page is searched for markers and for what may put one in, and a piece with a marker is
 // searched for changes: the changes that matter only next to a marker (most "&"s of HTML) cost
@@ -54,14 +58,21 @@ private:
         kCreating = 4U, // decoding may put the marker here
     };
 
+    // Whether the references that change nothing the walk finds count as changes.
+    enum class References { InertPassedOver, AllChange };
+
     bool startsNoCreatingReference(std::size_t at) const;
     void lookAt(std::size_t at, PagePiece searched);
     void lookAtOnlyMarkers(PagePiece searched);
     bool holdsChange(PagePiece piece) const;
-    bool foundChangeIn(PagePiece piece, std::size_t part) const;
+    bool foundChangeIn(PagePiece piece, std::size_t part, References references) const;
     void keep(PagePiece piece);
-    unsigned eventsAt(std::size_t at) const;
-    unsigned referenceEvents(std::size_t at) const;
+    unsigned eventsAt(std::size_t at, References references = References::InertPassedOver) const;
+    unsigned referenceEvents(std::size_t at, References references) const;
+    bool isInertReference(std::size_t at) const;
+    const NamedReference* recentReference(std::string_view name) const;
+    bool mayStartWrittenOutForm(std::size_t after) const;
+    bool mayEndWrittenOutForm(std::size_t before) const;
     bool mayNameCreatingCharacter(std::size_t at) const;
     unsigned percentEvents(std::size_t at) const;
     unsigned closingBracketEvents(std::size_t at) const;
@@ -81,13 +92,21 @@ private:
     };
     static std::vector<CreatingName> creatingNamesOf(std::string_view marker, bool writtenOut);
     std::vector<CreatingName> creatingNames_;
-    bool markerMayChange_; // the marker is a byte that decoding may change
+    bool markerMayChange_;    // the marker is a byte that decoding may change
+    bool markerInReferences_; // the marker is a byte a named reference is written with
     BusyByteSearch busy_;
     BusyByteSearch::Found found_;                          // the busy bytes of the part of the page being scanned
     std::bitset<std::size_t{256} * 256> creatingPairs_;    // the first two bytes of those and of numeric references
     std::bitset<std::size_t{256} * 256> closingOnlyPairs_; // those that only begin names of closing brackets
     std::array<std::pair<std::size_t, std::size_t>, 256> namesByFirstLetter_{}; // [first, last) of each
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The short names of references looked up last, by a hash of their bytes; a cache, so changed
+    // by the lookups of const members.
+    struct RecentName {
+        std::uint64_t key = 0; // 0: none
+        const NamedReference* reference = nullptr;
+    };
+    mutable std::array<RecentName, 16> recentNames_{};
     std::size_t decidedTo_ = 0; // every piece before this one is kept or known not to be needed
     std::vector<PagePiece> pieces_;
 };

@@ -4,27 +4,27 @@
 #include "text_list.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace lumeno {
 
 // For each address of a result list, the page it was found on. Addresses arrive page by page, so
-// consecutive entries of one page share one copy of its address: a million addresses of one page
-// cost an index each.
+// the list keeps runs: consecutive entries of one page are one run with one copy of its address,
+// and a million addresses of one page cost nothing each.
 class FoundOnList {
 public:
     void clear();
     void append(std::string_view page);
     void appendAll(const FoundOnList& other);
 
-    std::size_t size() const { return pageOfEntry_.size(); }
+    std::size_t size() const { return size_; }
     // Throws std::out_of_range past the end.
-    std::string_view at(std::size_t index) const { return pages_.at(pageOfEntry_.at(index)); }
+    std::string_view at(std::size_t index) const;
 
 private:
-    TextList pages_;
-    GrowingArray<std::uint32_t> pageOfEntry_;
+    TextList pages_;                      // the page of each run
+    GrowingArray<std::size_t> runStarts_; // the index of each run's first entry, ascending
+    std::size_t size_ = 0;
 };
 
 } // namespace lumeno

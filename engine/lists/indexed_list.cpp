@@ -1,12 +1,38 @@
 #include "indexed_list.h"
 
-#include <functional>
+#include <bit>
+#include <cstring>
 
 namespace lumeno {
 namespace {
 
+// A hash of a short text read eight bytes at a time, its bits mixed at the end so that the low ones
+// that place a slot depend on every byte. Each address found is hashed twice (the look-up ahead and
+// the check), and a page dense with addresses spent as long in the standard library's byte-by-byte
+// hash as in the rest of the check.
 std::uint32_t hashOf(std::string_view text) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
+    constexpr int kRotation = 23;
+    std::uint64_t hash = text.size() * kOdd;
+    const auto mix = [&hash](std::uint64_t word) { hash = (std::rotl(hash, kRotation) ^ word) * kOdd; };
+    std::size_t at = 0;
+    for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        mix(word);
+    }
+    if (at < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, text.size() - at);
+        mix(word);
+    }
+    // The finalizer of MurmurHash3's 64-bit hash.
+    hash ^= hash >> 33U;
+    hash *= 0xFF51AFD7ED558CCDULL;
+    hash ^= hash >> 33U;
+    hash *= 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 33U;
+    return static_cast<std::uint32_t>(hash);
 }
 
 } // namespace

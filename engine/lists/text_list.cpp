@@ -1,5 +1,6 @@
 #include "text_list.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace lumeno {
@@ -9,13 +10,28 @@ void TextList::clear() {
     ends_.clear();
 }
 
+namespace {
+
+// Whether `more` bytes still fit a list that holds `held`.
+bool fits(std::size_t held, std::size_t more) {
+    return more <= std::numeric_limits<std::uint32_t>::max() - held;
+}
+
+} // namespace
+
 void TextList::append(std::string_view text) {
+    if (!fits(texts_.size(), text.size())) {
+        throw std::length_error("TextList::append");
+    }
     texts_.append(text.data(), text.size());
-    ends_.push_back(texts_.size());
+    ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
 }
 
 void TextList::appendAll(const TextList& other) {
-    const std::size_t shift = texts_.size();
+    if (!fits(texts_.size(), other.texts_.size())) {
+        throw std::length_error("TextList::appendAll");
+    }
+    const auto shift = static_cast<std::uint32_t>(texts_.size());
     texts_.append(other.texts_.data(), other.texts_.size());
     for (std::size_t i = 0; i < other.ends_.size(); ++i) {
         ends_.push_back(shift + other.ends_[i]);

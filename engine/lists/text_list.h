@@ -3,6 +3,7 @@
 #include "growing_array.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,9 @@
 namespace lumeno {
 
 // A list of texts that lie end to end in one buffer: a million short entries cost their bytes and
-// one offset each, not a heap block each.
+// a four-byte offset each, not a heap block each. The texts of one list are held to 4 GiB: a list
+// that would grow past it throws std::length_error, as one that finds no memory throws
+// std::bad_alloc.
 class TextList {
 public:
     void clear();
@@ -26,7 +29,7 @@ public:
 
 private:
     GrowingArray<char> texts_;
-    GrowingArray<std::size_t> ends_;
+    GrowingArray<std::uint32_t> ends_;
 };
 
 } // namespace lumeno

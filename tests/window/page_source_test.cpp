@@ -49,6 +49,15 @@ void PageSourceTest::rowsOfAPage_data() {
                {QByteArray(18, 'a') + "\tbb", QByteArray(16, 'b') + "中", QByteArray(24, 'c'), QByteArray(6, 'c')});
     QTest::newRow("overlong form of a wide character is no character")
         << QByteArray("\xf0\x84\xb8\xad") << 2 << QByteArrayList({"\xf0\x84", "\xb8\xad"});
+    // Only every 32nd row's start is kept: each row is found from the one kept before it.
+    QByteArray lines;
+    QByteArrayList wrapped;
+    for (int line = 0; line < 70; ++line) {
+        const QByteArray text = "row " + QByteArray::number(line) + (line % 3 == 0 ? "中" : "");
+        lines += text + "\n";
+        wrapped << text.left(4) << text.mid(4);
+    }
+    QTest::newRow("a hundred and forty rows") << lines << 4 << wrapped;
 }
 
 void PageSourceTest::rowsOfAPage() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 namespace lumeno {
@@ -43,20 +44,25 @@ Character characterAt(std::string_view text, std::size_t at) {
 } // namespace
 
 PageSourceRows::PageSourceRows(SharedPage text, int columns)
-    : text_(std::move(text)) {
-    const std::string_view all = *text_;
-    const int width = std::max(columns, 2); // room for one wide character
-    int used = 0;
-    bool rowOpen = false;
-    for (std::size_t at = 0; at < all.size();) {
-        if (!rowOpen) {
-            rowStarts_.push_back(at);
-            rowOpen = true;
-            used = 0;
+    : text_(std::move(text))
+    , width_(std::max(columns, 2)) { // room for one wide character
+    for (std::size_t at = 0; at < text_->size(); at = nextRowStart(at)) {
+        if (rowCount_ % kRowsPerKeptStart == 0) {
+            keptStarts_.push_back(at);
         }
+        ++rowCount_;
+    }
+}
+
+// Where the row after the one that starts at `rowStart` starts: after its line break, or where the
+// next character no longer fits; the text's size after the last row.
+std::size_t PageSourceRows::nextRowStart(std::size_t rowStart) const {
+    const std::string_view all = *text_;
+    int used = 0;
+    for (std::size_t at = rowStart; at < all.size();) {
         // Printable ASCII that fits the row, the bulk of any page, is taken in runs.
-        if (used < width) {
-            const std::size_t rowEnd = std::min(all.size(), at + static_cast<std::size_t>(width - used));
+        if (used < width_) {
+            const std::size_t rowEnd = std::min(all.size(), at + static_cast<std::size_t>(width_ - used));
             if (const std::size_t run = utf8::asciiRunEnd(all.substr(0, rowEnd), at, ' ') - at; run > 0) {
                 used += static_cast<int>(run);
                 at += run;
@@ -64,23 +70,27 @@ PageSourceRows::PageSourceRows(SharedPage text, int columns)
             }
         }
         if (all[at] == '\n') {
-            ++at;
-            rowOpen = false;
-            continue;
+            return at + 1;
         }
         const Character c = characterAt(all, at);
-        if (used + c.columns > width && used > 0) {
-            rowStarts_.push_back(at);
-            used = 0;
+        if (used + c.columns > width_ && used > 0) {
+            return at;
         }
         used += c.columns;
         at += c.bytes;
     }
+    return all.size();
 }
 
 std::string_view PageSourceRows::row(std::size_t index) const {
-    const std::size_t begin = rowStarts_.at(index);
-    std::size_t end = index + 1 < rowStarts_.size() ? rowStarts_[index + 1] : text_->size();
+    if (index >= rowCount_) {
+        throw std::out_of_range("PageSourceRows::row");
+    }
+    std::size_t begin = keptStarts_[index / kRowsPerKeptStart];
+    for (std::size_t skipped = index % kRowsPerKeptStart; skipped > 0; --skipped) {
+        begin = nextRowStart(begin);
+    }
+    std::size_t end = nextRowStart(begin);
     const std::string_view all = *text_;
     if (end > begin && all[end - 1] == '\n') {
         --end;

@@ -116,6 +116,46 @@ TEST(DecodedWalk, ALineAcrossTheSearchsPartsIsDecodedWhole) {
     }
 }
 
+// References next to addresses, as listings write them, and the forms they may be part of: those
+// passed over and those decoded, on their own line and all on one page, with markers a reference is
+// written with and markers it decodes to.
+TEST(DecodedWalk, ReferencesNextToAddressesAgreeWithTheWholeCopy) {
+    const std::vector<std::string> lines{
+        "Ann Lee &lt;ann.lee@example.org&gt;\n",
+        "Bo Chen &mdash; bo@example.org &amp; co&nbsp;&copy;\n",
+        "cc&amp;dd@ee.example&amp;\n",
+        "ff@gg.example&hellip;&period;hh\n",
+        "ii &lpar;jj@kk.example&rpar; &lsqb;ll&rsqb;\n",
+        "mm&lt;at&gt;nn.example\n",
+        "oo@pp &lt;dot&gt; example\n",
+        "qq@rr &lt; DOT&gt;example (dot&rpar;org\n",
+        "ss@tt&lpar;.) example &lbrace;@&rbrace;uu.vv\n",
+        "ww &lt;&#97;t&gt; xx.example yy@zz &lpar;&#100;ot) example\n",
+        "&ltab@cd.ef &gtgh@ij.kl\n",
+        "mn&Tab;@op.qr st@uv&NewLine;wx.yz\n",
+        "ab＠cd.ef&lt;gh＠ij.kl&gt;&mdash;\n",
+        "run 2&gt;ab.log a&semi;b@c.d\n",
+    };
+    std::string all;
+    for (const std::string& line : lines) {
+        all += line;
+    }
+    for (const std::string marker : {"@", "＠", "<", ">", ";", "&", "a", "—", ")"}) {
+        for (const std::string& line : lines) {
+            ScanHarness scan;
+            scan.scanPage(line, marker);
+        }
+        ScanHarness scan;
+        scan.scanPage(all, marker);
+    }
+    ScanHarness scan;
+    scan.scanPage(all);
+    EXPECT_EQ(scan.view.mails.items(),
+              (Mails{"ann.lee@example.org", "bo@example.org", "dd@ee.example", "ff@gg.example", "jj@kk.example",
+                     "ltab@cd.ef", "gtgh@ij.kl", "b@c.d", "mm@nn.example", "oo@pp.example", "qq@rr.example.org",
+                     "ss@tt.example", "tt.example@uu.vv", "ww@xx.example", "yy@zz.example", "ab@cd.ef", "gh@ij.kl"}));
+}
+
 // Pieces are decoded a few hundred kilobytes at a time, and a longer one where it lies.
 TEST(DecodedWalk, ManyPiecesAndALongOneAgreeWithTheWholeCopy) {
     std::string page;
