@@ -27,10 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
-
 // A site whose every answer comes after `delay`: a start page linking three pages, one of them
 // missing; every site shares one address with the others, and has one of its own.
 std::unique_ptr<TestServer> slowSite(int number, std::chrono::milliseconds delay) {

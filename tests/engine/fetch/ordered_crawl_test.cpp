@@ -1,6 +1,6 @@
-#include "crawl_probes.h"
 #include "curl_fetch.h"
 #include "failure_texts.h"
+#include "fetch_probes.h"
 #include "test_server.h"
 
 #include <algorithm>
@@ -123,12 +123,7 @@ TEST(OrderedCrawl, HandsEveryPageBackAtItsPlaceWhateverOrderTheyArriveIn) {
     };
     EXPECT_EQ(pageOf("/moved").page.address, server.url("/p/moved/0"));
     // The same description as a download of the page alone.
-    try {
-        fetch.fetch(server.url("/missing"), kNoCancel);
-        ADD_FAILURE() << "expected a FetchError";
-    } catch (const FetchError& failure) {
-        EXPECT_EQ(describeFailure(pageOf("/missing").failure), describeFailure(failure.failure()));
-    }
+    EXPECT_EQ(describeFailure(pageOf("/missing").failure), test::fetchFailureText(fetch, server.url("/missing")));
 }
 
 // Two hosts (two servers), pages interleaved: each sees at most six requests at once, over at most

@@ -2,8 +2,8 @@
 // runs them: the per-host limit counted over them all, transfers that move while their task is busy
 // elsewhere, and a stop that reaches every waiting thread, even while libcurl is busy on another.
 
-#include "crawl_probes.h"
 #include "curl_fetch.h"
+#include "fetch_probes.h"
 #include "test_server.h"
 
 #include <atomic>
