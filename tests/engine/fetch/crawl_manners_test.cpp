@@ -6,11 +6,13 @@
 #include "fetch_probes.h"
 #include "host_pacer.h"
 #include "logging_site.h"
+#include "promised_times.h"
 #include "test_server.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -109,6 +111,82 @@ TEST(Robots, AnUnreadableRobotsTxtForbidsAllAndAMissingOneNothing) {
     EXPECT_THAT(describeFailure(pages[0].failure), HasSubstr("robots.txt 无法读取"));
 }
 
+// A robots.txt moved elsewhere gives the rules it leads to, on its own host or another, read once.
+TEST(Robots, ARedirectedRobotsTxtGivesTheRulesWhereItLeads) {
+    LoggingSite other;
+    other.set("/rules.txt", "User-agent: *\nDisallow: /b\n");
+    for (const bool toAnotherHost : {false, true}) {
+        SCOPED_TRACE(toAnotherHost ? "to another host" : "on its own host");
+        LoggingSite site;
+        site.set("/robots.txt", "=> " + (toAnotherHost ? other.url("/rules.txt") : site.url("/moved/robots.txt")));
+        site.set("/moved/robots.txt", "User-agent: *\nDisallow: /b\n");
+        site.set("/a", "a");
+        site.set("/b", "b");
+        CurlFetch fetch(honouringRobots());
+        const auto pages = crawlAll(fetch, listOf(site, {"/a", "/b", "/a?again"}));
+        EXPECT_EQ(outcomesOf(pages), (std::vector{Outcome::Page, Outcome::Skipped, Outcome::Page}));
+        EXPECT_EQ(site.count("/robots.txt"), 1U);
+        EXPECT_EQ(site.count("/b"), 0U);
+    }
+}
+
+// A robots.txt that never finishes, or is larger than a page may be, cannot be read: the stall rule
+// or the cap ends its download, the crawl goes on, and the site's pages are skipped naming why.
+TEST(Robots, ARobotsTxtThatStallsOrIsTooLargeIsUnreadable) {
+    const struct {
+        std::string name;
+        std::function<void(httplib::Response&)> serve;
+        std::string reason;
+    } cases[] = {
+        {"stalls", [](httplib::Response& response) { test::serveStalled(response, "User-agent: *\n"); },
+         "robots.txt 无法读取(下载停滞:300 毫秒内收到的数据不足 100 字节)"},
+        {"too large",
+         [](httplib::Response& response) {
+             response.set_content("User-agent: *\nAllow: /\n# " + std::string(2000, 'x') + "\n", "text/plain");
+         },
+         "robots.txt 无法读取(页面超过 1 KiB 上限)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggingSite site([&c](httplib::Server& s) {
+            s.Get("/robots.txt", [&c](const auto&, auto& response) { c.serve(response); });
+        });
+        site.set("/a", "a");
+        FetchOptions options = honouringRobots();
+        options.stallTime = 300ms;
+        options.maxPageBytes = 1024;
+        CurlFetch fetch(options);
+        const auto pages = crawlAll(fetch, listOf(site, {"/a", "/a?2"}));
+        EXPECT_EQ(outcomesOf(pages), (std::vector{Outcome::Skipped, Outcome::Skipped}));
+        EXPECT_EQ(describeFailure(pages[0].failure), c.reason);
+        EXPECT_EQ(site.paths(), std::vector<std::string>{"/robots.txt"});
+    }
+}
+
+// Each origin of a crawl has a robots.txt of its own, read once and applied to its pages alone:
+// two servers, and one server under two host names.
+TEST(Robots, EachOriginOfACrawlIsJudgedByItsOwnRobotsTxt) {
+    LoggingSite first;
+    first.set("/robots.txt", "User-agent: *\nDisallow: /a\n");
+    LoggingSite second;
+    second.set("/robots.txt", "User-agent: *\nDisallow: /b\n");
+    for (LoggingSite* site : {&first, &second}) {
+        site->set("/a", "a");
+        site->set("/b", "b");
+    }
+    TextList list;
+    for (const std::string& address : {first.url("/a"), second.url("/a"), first.url("/b"), second.url("/b"),
+                                       first.localhostUrl("/b"), first.localhostUrl("/a")}) {
+        list.append(address);
+    }
+    CurlFetch fetch(honouringRobots());
+    EXPECT_EQ(outcomesOf(crawlAll(fetch, list)), (std::vector{Outcome::Skipped, Outcome::Page, Outcome::Page,
+                                                              Outcome::Skipped, Outcome::Page, Outcome::Skipped}));
+    EXPECT_EQ(first.count("/robots.txt"), 2U); // 127.0.0.1 and localhost
+    EXPECT_EQ(second.count("/robots.txt"), 1U);
+    EXPECT_EQ(first.count("/a") + second.count("/b"), 0U);
+}
+
 TEST(Robots, WithoutTheOptionRobotsTxtIsNotAsked) {
     LoggingSite site(robotsAndPages(200, "User-agent: *\nDisallow: /\n"));
     CurlFetch fetch;
@@ -116,10 +194,11 @@ TEST(Robots, WithoutTheOptionRobotsTxtIsNotAsked) {
     EXPECT_EQ(site.paths(), std::vector<std::string>{"/a"});
 }
 
-// Lower bounds only, with room for the server's own jitter in seeing each request: a busy machine
-// makes the gaps longer, never shorter, once the connection stands. The first request of a site
-// also waits for its connection, which a slow machine (a sanitizer's) draws out, so that the server
-// sees it late and its gap to the next short: the gaps are measured from the second request on.
+// Lower bounds only. A request leaves on its turn, but the server may see it later, when its thread
+// gets the processor: a gap then grows by that delay and the next one shrinks by as much, so each
+// gap may fall short of the pace by the most a request is seen late, and the time from the first
+// request to the last by that once. The first request of a site also waits for its connection, which
+// a slow machine draws out: the gaps are measured from the second request on.
 Clock::duration spanFrom(const LoggingSite& site, std::size_t first) {
     const std::vector<test::LoggedRequest> requests = site.requests();
     return requests.size() <= first ? Clock::duration() : requests.back().at - requests[first].at;
@@ -134,15 +213,16 @@ TEST(Pace, RequestsToOneHostKeepTheIntervalAndTheCrawlDelay) {
         fetch.fetch(site.url("/start"), kNoCancel);
         crawlAll(fetch, listOf(site, {"/1", "/2", "/3", "/4"}));
         EXPECT_EQ(site.paths().size(), 5U);
-        EXPECT_GE(site.shortestGap(1), 75ms);
-        EXPECT_GE(spanFrom(site, 1), 280ms);
+        EXPECT_GE(site.shortestGap(1), 100ms - test::kSeenLate);
+        EXPECT_GE(spanFrom(site, 1), 3 * 100ms - test::kSeenLate);
     }
     {
         LoggingSite site(robotsAndPages(200, "User-agent: *\nCrawl-delay: 0.2\n"));
         CurlFetch fetch(honouringRobots());
         crawlAll(fetch, listOf(site, {"/1", "/2", "/3"}));
         EXPECT_EQ(site.paths(), (std::vector<std::string>{"/robots.txt", "/1", "/2", "/3"}));
-        EXPECT_GE(site.shortestGap(1), 150ms);
+        EXPECT_GE(site.shortestGap(1), 200ms - test::kSeenLate);
+        EXPECT_GE(spanFrom(site, 1), 2 * 200ms - test::kSeenLate);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "encoded_bytes.h"
 #include "failure_texts.h"
 #include "fetch_probes.h"
+#include "promised_times.h"
 #include "test_server.h"
 
 #include <atomic>
@@ -266,8 +267,7 @@ TEST(CurlFetch, CancelEndsAStalledDownloadPromptly) {
     EXPECT_THROW(fetch.fetch(server.url("/stalled"), cancel), FetchCancelled);
     const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
-    // Promised within 0.5 s; the margin allows for a loaded machine and sanitizer builds.
-    EXPECT_LT(returnedAt - cancelledAt, 1500ms);
+    EXPECT_LT(returnedAt - cancelledAt, test::kStopWithin);
 }
 
 } // namespace

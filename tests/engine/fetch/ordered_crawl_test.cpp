@@ -1,6 +1,7 @@
 #include "curl_fetch.h"
 #include "failure_texts.h"
 #include "fetch_probes.h"
+#include "promised_times.h"
 #include "test_server.h"
 
 #include <algorithm>
@@ -204,8 +205,7 @@ TEST(OrderedCrawl, StopCancelsEveryDownloadInFlightAndRequestsNothingMore) {
     EXPECT_THROW(sequence->next(), FetchCancelled);
     const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
-    // Promised within 0.5 s; the margin allows for a loaded machine and sanitizer builds.
-    EXPECT_LT(returnedAt - cancelledAt, 1000ms);
+    EXPECT_LT(returnedAt - cancelledAt, test::kStopWithin);
     const auto deadline = std::chrono::steady_clock::now() + 2s;
     while (gone < 6 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
