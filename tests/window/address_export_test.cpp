@@ -7,6 +7,7 @@
 #include "address_csv_export.h"
 #include "export_destination.h"
 #include "message_box_watch.h"
+#include "promised_times.h"
 #include "result_list_view.h"
 #include "settings_scope.h"
 #include "window_probes.h"
@@ -134,7 +135,7 @@ void AddressExportTest::theDialogProposesTheScannedHostInTheFolderLastExportedTo
     fetch_.page = "<p>info@www.example.com</p>";
     form_->controls().addressBox->setText("www.example.com/contact");
     form_->pressScanButton();
-    QTRY_VERIFY(test::isIdle(*form_));
+    QTRY_VERIFY_WITH_TIMEOUT(test::isIdle(*form_), test::kEventDeadlineMs);
 
     // The first time: the documents folder.
     const QString documents = home_->filePath("Documents");
