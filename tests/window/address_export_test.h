@@ -28,6 +28,7 @@ private slots:
     void cleanup();
     void writesTheAddressesWithTheirPagesAsUtf8Csv();
     void aCancelledDialogWritesNothing();
+    void anExportReplacesAFileAndAFailedOneLeavesItAsItWas();
     void aFileThatCannotBeWrittenIsReportedWithTheReason();
     void theProposedNameHoldsTheHostAndTheDay_data();
     void theProposedNameHoldsTheHostAndTheDay();
