@@ -19,7 +19,9 @@ inline constexpr Milliseconds kStopWithin = bySanitizer(Milliseconds(1000), Mill
 inline constexpr Milliseconds kIdleAfterStopWithin = bySanitizer(Milliseconds(1500), Milliseconds(5000));
 
 // The program ended after its window closed: it waits at most 300 ms for the task, then ends at once.
-inline constexpr Milliseconds kExitAfterCloseWithin = bySanitizer(Milliseconds(1000), Milliseconds(3000));
+// The rest is the child process's own end, which a loaded machine (a build beside the tests) drew
+// out past a second.
+inline constexpr Milliseconds kExitAfterCloseWithin = bySanitizer(Milliseconds(2000), Milliseconds(5000));
 
 // How long a test waits for something that must happen but whose time nothing promises (a scan to
 // end, a request to arrive): long enough that only a hang fails the test.
