@@ -23,9 +23,11 @@ QString askWithSaveDialog(QWidget* parent, const QString& proposedPath) {
 }
 
 // Empty when written; otherwise why not. QSaveFile leaves an existing file as it was on failure.
+// Unbuffered, so that a write the system cuts short (a full disk, a file size limit) fails here:
+// through Qt's buffer the rest was lost without an error, and the cut file replaced the old one.
 QString writeFile(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return file.errorString();
     }
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {

@@ -21,10 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
-
 // A start page with two sub-pages that share an address, and a sub-page that is missing.
 class SmallSite {
 public:

@@ -4,11 +4,8 @@
 
 #include "child_process.h"
 #include "forward_proxy.h"
-#include "test_server.h"
+#include "logging_site.h"
 
-#include <algorithm>
-#include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,64 +17,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-// A local site that logs every request it receives (path and headers). Its pages are set after it
-// has started, so that they can name its port; a page "=> ADDRESS" redirects there.
-class LoggedSite {
-public:
-    void set(const std::string& path, const std::string& html) {
-        const std::lock_guard lock(mutex_);
-        pages_[path] = html;
-    }
-
-    std::string url(std::string_view path) const { return server_.url(path); }
-    // The same server under another host name.
-    std::string localhostUrl(std::string_view path) const {
-        return "http://localhost:" + std::to_string(server_.port()) + std::string(path);
-    }
-
-    std::vector<std::string> paths() {
-        const std::lock_guard lock(mutex_);
-        std::vector<std::string> result;
-        for (const auto& request : requests_) {
-            result.push_back(request.first);
-        }
-        return result;
-    }
-    std::vector<httplib::Headers> headers() {
-        const std::lock_guard lock(mutex_);
-        std::vector<httplib::Headers> result;
-        for (const auto& request : requests_) {
-            result.push_back(request.second);
-        }
-        return result;
-    }
-    std::size_t count(const std::string& path) {
-        const auto all = paths();
-        return static_cast<std::size_t>(std::count(all.begin(), all.end(), path));
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::string> pages_;
-    std::vector<std::pair<std::string, httplib::Headers>> requests_;
-    TestServer server_{[this](httplib::Server& s) {
-        s.Get(R"(/.*)", [this](const auto& request, auto& response) {
-            const std::lock_guard lock(mutex_);
-            requests_.emplace_back(request.path, request.headers);
-            const auto page = pages_.find(request.path);
-            if (page == pages_.end()) {
-                response.status = 404;
-                return;
-            }
-            if (page->second.starts_with("=> ")) {
-                response.set_redirect(page->second.substr(3));
-                return;
-            }
-            response.set_content(page->second, request.path.ends_with(".txt") ? "text/plain" : "text/html");
-        });
-    }};
-};
 
 // The "pages" list of a JSON report, one element a line as the writer puts it.
 std::vector<std::string> listedPages(const std::string& json) {
@@ -92,7 +31,7 @@ std::vector<std::string> listedPages(const std::string& json) {
 }
 
 // A start page with a link to another host and back to itself, and two more levels below it.
-void serveLevels(LoggedSite& site) {
+void serveLevels(LoggingSite& site) {
     const std::string foreign = site.localhostUrl("");
     site.set("/", "<a href=a.html> <a href=" + foreign + "/foreign.html> <a href=b.html> <a href=/>");
     site.set("/a.html",
@@ -120,7 +59,7 @@ TEST(CliDepth, LevelsFollowTheStartHostAloneAndEachPageIsDownloadedOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("depth " + c.depth);
-        LoggedSite site;
+        LoggingSite site;
         serveLevels(site);
         const ChildOutcome json = runCli({"--depth", c.depth, "--format", "json", "--ignore-robots", site.url("/")});
         std::vector<std::string> expected;
@@ -138,14 +77,14 @@ TEST(CliDepth, LevelsFollowTheStartHostAloneAndEachPageIsDownloadedOnce) {
         }
         EXPECT_EQ(site.count("/deep-from-foreign.html") + site.count("/foreign2.html"), 0U);
         EXPECT_EQ(site.count("/robots.txt"), 0U);
-        LoggedSite again;
+        LoggingSite again;
         serveLevels(again);
         EXPECT_EQ(runCli({"--depth", c.depth, "--ignore-robots", again.url("/")}).out, c.addresses);
     }
 }
 
 TEST(CliDepth, TheStartHostIsTheOneTheStartPageWasServedFrom) {
-    LoggedSite site;
+    LoggingSite site;
     // Typed as 127.0.0.1, served from localhost: localhost's links are followed, 127.0.0.1's are not.
     site.set("/", "=> " + site.localhostUrl("/home.html"));
     site.set("/home.html", "<a href=near.html> <a href=" + site.url("/far.html") + ">");
@@ -158,7 +97,7 @@ TEST(CliDepth, TheStartHostIsTheOneTheStartPageWasServedFrom) {
 }
 
 TEST(CliDepth, MaxPagesCapsTheDownloadsAfterTheStartPage) {
-    LoggedSite site;
+    LoggingSite site;
     serveLevels(site);
     const ChildOutcome run = runCli({"--depth", "3", "--max-pages", "3", "--ignore-robots", site.url("/")});
     EXPECT_EQ(run.out, "a@one.example\nf@foreign.example\nb@one.example\n");
@@ -167,7 +106,7 @@ TEST(CliDepth, MaxPagesCapsTheDownloadsAfterTheStartPage) {
 }
 
 TEST(CliRobots, AWholeCrawlNeverRequestsADisallowedPageAndNamesEachOneSkipped) {
-    LoggedSite site;
+    LoggingSite site;
     site.set("/robots.txt", "User-agent: *\nDisallow: /private/\nDisallow: /*.pdf$\n\n"
                             "User-agent: lumeno-mailscan\nDisallow: /private/\nDisallow: /staff\n");
     site.set("/", "<a href=team.html> <a href=private/list.html> <a href=staff.html>");
@@ -204,13 +143,13 @@ TEST(CliRobots, AWholeCrawlNeverRequestsADisallowedPageAndNamesEachOneSkipped) {
                 HasSubstr("lumeno-mailscan-cli: " + site.url("/staff.html") + ": skipped: disallowed by robots.txt\n"));
 
     // --ignore-robots asks for them all; one level down, robots.txt is not consulted at all.
-    LoggedSite ignoring;
+    LoggingSite ignoring;
     ignoring.set("/robots.txt", "User-agent: *\nDisallow: /\n");
     ignoring.set("/", "<a href=a.html> <a href=private/b.html>");
     ignoring.set("/a.html", "<a href=private/c.html>");
     runCli({"--depth", "2", "--ignore-robots", ignoring.url("/")});
     EXPECT_THAT(ignoring.paths(), testing::UnorderedElementsAre("/", "/a.html", "/private/b.html", "/private/c.html"));
-    LoggedSite oneLevel;
+    LoggingSite oneLevel;
     oneLevel.set("/robots.txt", "User-agent: *\nDisallow: /\n");
     oneLevel.set("/", "<a href=a.html>");
     runCli({oneLevel.url("/")});
@@ -218,7 +157,7 @@ TEST(CliRobots, AWholeCrawlNeverRequestsADisallowedPageAndNamesEachOneSkipped) {
 }
 
 TEST(CliIdentity, TheUserAgentAndHeadersGoWithEveryRequestRobotsTxtIncluded) {
-    LoggedSite site;
+    LoggingSite site;
     site.set("/robots.txt", "User-agent: *\nAllow: /\n");
     site.set("/", "<a href=a.html>");
     site.set("/a.html", "<a href=b.html>");
@@ -226,15 +165,15 @@ TEST(CliIdentity, TheUserAgentAndHeadersGoWithEveryRequestRobotsTxtIncluded) {
                                      "Accept-Language: zh-CN", "--rate", "50", "--timeout", "30", site.url("/")});
     EXPECT_EQ(run.exitStatus, 0);
     ASSERT_EQ(site.paths().size(), 4U); // the start page, robots.txt, a.html, b.html
-    for (const httplib::Headers& headers : site.headers()) {
-        EXPECT_EQ(headers.find("User-Agent")->second, "ExampleBot/2.0");
-        EXPECT_EQ(headers.find("X-Team")->second, "mail");
-        EXPECT_EQ(headers.find("Accept-Language")->second, "zh-CN");
+    for (const LoggedRequest& request : site.requests()) {
+        EXPECT_EQ(request.headers.find("User-Agent")->second, "ExampleBot/2.0");
+        EXPECT_EQ(request.headers.find("X-Team")->second, "mail");
+        EXPECT_EQ(request.headers.find("Accept-Language")->second, "zh-CN");
     }
 }
 
 TEST(CliProxy, TheProxyOfTheEnvironmentCarriesTheRequests) {
-    LoggedSite site;
+    LoggingSite site;
     site.set("/", "<a href=a.html> start@site.example");
     site.set("/a.html", "proxied@site.example");
     ForwardProxy proxy;
@@ -246,7 +185,7 @@ TEST(CliProxy, TheProxyOfTheEnvironmentCarriesTheRequests) {
 }
 
 TEST(CliNoPrivate, ALocalStartPageIsRefusedBeforeAnyRequestNamingTheAddress) {
-    LoggedSite site;
+    LoggingSite site;
     site.set("/", "local@site.example");
     for (const std::string& address : {site.url("/"), site.localhostUrl("/")}) {
         SCOPED_TRACE(address);

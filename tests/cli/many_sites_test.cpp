@@ -4,6 +4,8 @@
 
 #include "child_process.h"
 #include "in_flight.h"
+#include "logging_site.h"
+#include "promised_times.h"
 #include "scratch_files.h"
 #include "test_server.h"
 
@@ -26,10 +28,6 @@ namespace lumeno::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
 
 // A site whose every answer comes after `delay`: a start page linking three pages, one of them
 // missing; every site shares one address with the others, and has one of its own.
@@ -149,26 +147,17 @@ TEST(ManySites, AllTheSitesOfARunShareALimitOf32RequestsInFlight) {
 }
 
 // --rate reaches the downloads: the requests to one host start at least 1/R s apart, the start page's
-// among them. Only a lower bound: a loaded machine makes the gaps longer, not shorter.
+// among them. Only a lower bound, less the most the server may see a request late.
 TEST(ManySites, TheRateKeepsTheRequestsToAHostApart) {
-    std::mutex mutex;
-    std::vector<std::chrono::steady_clock::time_point> starts;
-    const TestServer site([&](httplib::Server& s) {
-        s.Get(R"(/.*)", [&](const auto&, auto& res) {
-            {
-                const std::lock_guard held(mutex);
-                starts.push_back(std::chrono::steady_clock::now());
-            }
+    const LoggingSite site([](httplib::Server& s) {
+        s.Get(R"(/.*)", [](const auto&, auto& res) {
             html(res, "<a href=a.html>a</a><a href=b.html>b</a><a href=c.html>c</a>");
         });
     });
     const ChildOutcome run = runCli({"--rate", "5", site.url("/")});
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    ASSERT_EQ(starts.size(), 4U);
-    for (std::size_t request = 1; request < starts.size(); ++request) {
-        // 200 ms apart, less a little for the clock of another process.
-        EXPECT_GE(starts[request] - starts[request - 1], 190ms) << "request " << request;
-    }
+    ASSERT_EQ(site.paths().size(), 4U);
+    EXPECT_GE(site.shortestGap(), 200ms - kSeenLate);
 }
 
 TEST(ManySites, AKilledRunLeavesAPrefixOfTheWholeResultInWholeLines) {

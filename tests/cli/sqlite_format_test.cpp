@@ -24,10 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
-
 // The rows of a query, each row's columns joined by "|" (NULL as "NULL").
 std::vector<std::string> rows(const std::string& path, const std::string& query) {
     sqlite3* database = nullptr;

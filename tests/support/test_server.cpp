@@ -36,6 +36,10 @@ std::string TestServer::url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
 }
 
+void html(httplib::Response& response, const std::string& text) {
+    response.set_content(text, "text/html; charset=utf-8");
+}
+
 void serveStalled(httplib::Response& response, const std::string& first) {
     response.set_chunked_content_provider("text/html", [first](std::size_t offset, httplib::DataSink& sink) {
         if (offset == 0) {

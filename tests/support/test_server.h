@@ -30,6 +30,9 @@ private:
     std::thread thread_;
 };
 
+// Answers with `text` as a UTF-8 HTML page.
+void html(httplib::Response& response, const std::string& text);
+
 // Sends the response head and `first` bytes of the body, then nothing more until the server stops.
 void serveStalled(httplib::Response& response, const std::string& first);
 

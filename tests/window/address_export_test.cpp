@@ -7,11 +7,17 @@
 #include "address_csv_export.h"
 #include "export_destination.h"
 #include "message_box_watch.h"
+#include "promised_times.h"
 #include "result_list_view.h"
 #include "settings_scope.h"
 #include "window_probes.h"
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -104,6 +110,47 @@ void AddressExportTest::aCancelledDialogWritesNothing() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
+// An export over a file that is there replaces it whole. One that fails half way (here at the
+// size limit the system sets on a process's files, which no write of root's passes either) leaves
+// the file as it was, byte for byte.
+void AddressExportTest::anExportReplacesAFileAndAFailedOneLeavesItAsItWas() {
+    const QString path = directory_->filePath("地址.csv");
+    const QByteArray older = "an older file, longer than the export\n" + QByteArray(500, 'x');
+    const auto writeOlder = [&] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(older), older.size());
+    };
+    const auto contents = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    writeOlder();
+    exportTo(path);
+    QCOMPARE(contents(), QByteArray("\xEF\xBB\xBF"
+                                    "address,page\r\n"
+                                    "first@example.com,http://127.0.0.1/a/\r\n"
+                                    "王芳＠例子.中国,\"http://127.0.0.1/b/?q=1,2\"\r\n"));
+
+    writeOlder();
+    QString shown;
+    test::onNextMessageBox(*form_, [&](QMessageBox& box) {
+        shown = box.text();
+        box.accept();
+    });
+    rlimit unlimited{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+    const rlimit small{16, unlimited.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // the write fails instead of ending the process
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    exportTo(path);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(contents(), older);
+    QVERIFY2(shown.startsWith("无法写入文件 " + path + ":"), qPrintable(shown));
+    QCOMPARE(QDir(directory_->path()).entryList(QDir::Files), QStringList{"地址.csv"}); // no temporary left
+}
+
 void AddressExportTest::aFileThatCannotBeWrittenIsReportedWithTheReason() {
     const QString path = directory_->filePath("no-such-directory/地址.csv");
     QString shown;
@@ -153,7 +200,7 @@ void AddressExportTest::theDialogProposesTheScannedHostInTheFolderLastExportedTo
     fetch_.page = "<p>info@www.example.com</p>";
     form_->controls().addressBox->setText("www.example.com/contact");
     form_->pressScanButton();
-    QTRY_VERIFY(test::isIdle(*form_));
+    QTRY_VERIFY_WITH_TIMEOUT(test::isIdle(*form_), test::kEventDeadlineMs);
 
     // The first time: the documents folder.
     const QString documents = home_->filePath("Documents");

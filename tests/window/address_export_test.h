@@ -29,6 +29,7 @@ private slots:
     void writesTheAddressesWithTheirPagesAsUtf8Csv();
     void aCellASpreadsheetWouldReadAsAFormulaIsWrittenAsText();
     void aCancelledDialogWritesNothing();
+    void anExportReplacesAFileAndAFailedOneLeavesItAsItWas();
     void aFileThatCannotBeWrittenIsReportedWithTheReason();
     void theProposedNameHoldsTheHostAndTheDay_data();
     void theProposedNameHoldsTheHostAndTheDay();

@@ -1,11 +1,11 @@
-// Closing the window ends the program within a second, whatever the task is doing: waiting on a
-// hung server, stuck in a fetch that never looks at the stop request, or waiting for a message
-// box, or at any moment of a sub-page scan. Each case runs the window in a child process and times
-// it from the close to its end.
+// Closing the window ends the program in the time promised, whatever the task is doing: waiting on a
+// hung server, stuck in a fetch that never looks at the stop request, or waiting for a message box,
+// or at any moment of a sub-page scan (stalled-download, hung-fetch, message-box, after-ms:N). Each
+// case runs the window in a child process and times it from the close to its end.
 
 #include "close_test.h"
 
-#include "sanitizer_scale.h"
+#include "promised_times.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,25 +13,22 @@
 
 namespace lumeno {
 
-void CloseTest::closeEndsTheProgramWithinASecond_data() {
+// The moments are listed where the tests are declared (CMakeLists.txt), each run as a test of its own.
+void CloseTest::closeEndsTheProgramInTime_data() {
     QTest::addColumn<QString>("moment");
-    QTest::newRow("stalled download") << "stalled-download";
-    QTest::newRow("fetch deaf to the stop request") << "hung-fetch";
-    QTest::newRow("message box open") << "message-box";
-    // Moments spread over a sub-page scan: start download, harvest, crawl downloads and analyses.
-    for (const int ms : {0, 2, 5, 9, 14, 20, 30, 45, 60, 80, 110, 150, 200, 260, 330, 420, 550, 700}) {
-        QTest::addRow("%d ms into a sub-page scan", ms) << QStringLiteral("after-ms:%1").arg(ms);
+    for (const QString& moment : QStringLiteral(CLOSE_MOMENTS).split(',')) {
+        QTest::newRow(qPrintable(moment)) << moment;
     }
 }
 
-void CloseTest::closeEndsTheProgramWithinASecond() {
+void CloseTest::closeEndsTheProgramInTime() {
     QFETCH(QString, moment);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QStringLiteral(CLOSE_CHILD), {moment});
     QVERIFY(child.waitForStarted());
     while (!child.canReadLine()) {
-        QVERIFY2(child.waitForReadyRead(60'000), "the child never got to close its window");
+        QVERIFY2(child.waitForReadyRead(test::kEventDeadlineMs), "the child never got to close its window");
     }
     QElapsedTimer sinceClose;
     sinceClose.start();
@@ -43,8 +40,8 @@ void CloseTest::closeEndsTheProgramWithinASecond() {
         child.kill();
         child.waitForFinished();
     }
-    constexpr qint64 kEndWithinMs = test::bySanitizer<qint64>(1000, 3000); // a sanitizer slows the child's every step
-    QVERIFY2(ended && elapsed < kEndWithinMs, qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
+    QVERIFY2(ended && elapsed < test::kExitAfterCloseWithin.count(),
+             qPrintable(QStringLiteral("ended after %1 ms").arg(elapsed)));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
 }

@@ -8,8 +8,8 @@ class CloseTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void closeEndsTheProgramWithinASecond_data();
-    void closeEndsTheProgramWithinASecond();
+    void closeEndsTheProgramInTime_data();
+    void closeEndsTheProgramInTime();
 };
 
 } // namespace lumeno

@@ -5,6 +5,7 @@
 #include "list_copy_test.h"
 
 #include "main_window.h"
+#include "promised_times.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "scripted_fetch.h"
@@ -73,7 +74,7 @@ void ListCopyTest::clickCopiesTheEntry() {
     const QPoint elsewhere = view->visualRect(view->entries().index(row == 0 ? 2 : 0)).center();
     QHelpEvent hover(QEvent::ToolTip, elsewhere, view->viewport()->mapToGlobal(elsewhere));
     QApplication::sendEvent(view->viewport(), &hover);
-    QTRY_COMPARE(QToolTip::text(), entry);
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), entry, test::kEventDeadlineMs);
     QToolTip::hideText();
 }
 
@@ -116,7 +117,7 @@ void ListCopyTest::menuCopiesTheSelectedEntryOrAll() {
 void ListCopyTest::ctrlCCopiesTheSelectedEntry() {
     ResultListView* view = form_->controls().mailList;
     view->setFocus();
-    QTRY_VERIFY(view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kEventDeadlineMs);
     view->setCurrentIndex(view->entries().index(0));
     QTest::keyClick(view, Qt::Key_Down);
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);

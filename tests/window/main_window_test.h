@@ -11,8 +11,11 @@ class MainWindowTest : public QObject {
     test::ScriptedFetch fetch_;
 
 private slots:
-    void controlStandsWhereDrawn_data();
-    void controlStandsWhereDrawn();
+    void controlShowsItsCaption_data();
+    void controlShowsItsCaption();
+    void everyControlLiesInsideWhatHoldsIt();
+    void noControlCoversAnother();
+    void noCaptionIsCut();
     void startsIdle();
     void markerBoxFaceAndTooltip();
     void addressBoxHasTheFocusAndTabOrderFollowsTheTabIndexes();

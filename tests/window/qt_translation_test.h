@@ -15,7 +15,8 @@ class QtTranslationTest : public QObject {
 
 private slots:
     void cleanup();
-    void qtsOwnTextsSpeakChinese();
+    void qtsOwnTextsSpeakTheUsersLanguage_data();
+    void qtsOwnTextsSpeakTheUsersLanguage();
     void theProgramsOwnTextsStayAsTheyAre_data();
     void theProgramsOwnTextsStayAsTheyAre();
     void withoutATranslationQtsTextsStayEnglish();

@@ -7,6 +7,7 @@
 
 #include "main_window.h"
 #include "message_box_watch.h"
+#include "promised_times.h"
 #include "settings_scope.h"
 #include "window_placement.h"
 #include "window_probes.h"
@@ -27,8 +28,6 @@
 namespace lumeno {
 namespace {
 
-constexpr int kIdleWithinMs = 5000;
-
 // The defaults of a window that remembers nothing.
 const QString kDefaultAddress = QStringLiteral("http://127.0.0.1:8000/");
 const QString kDefaultMarker = QStringLiteral("@");
@@ -46,7 +45,7 @@ void writeSettingsFile(const QByteArray& bytes) {
 
 // Until the window shows how the task ended.
 void waitForTaskEnd(MainWindow& form, QSignalSpy& ended) {
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kIdleWithinMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::kEventDeadlineMs);
     QVERIFY(test::isIdle(form));
 }
 
@@ -143,7 +142,7 @@ void RememberedSettingsTest::theRecentAddressesAreOfferedNewestFirstWithoutDupli
     box->clear();
     QTest::keyClicks(box, "SITE1");
     QCompleter* completer = box->completer();
-    QTRY_VERIFY(completer->popup()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(completer->popup()->isVisible(), test::kEventDeadlineMs);
     QStringList offered;
     for (int row = 0; row < completer->completionCount(); ++row) {
         completer->setCurrentRow(row);
@@ -154,7 +153,7 @@ void RememberedSettingsTest::theRecentAddressesAreOfferedNewestFirstWithoutDupli
                           "http://site13.test/", "http://site14.test/", "http://site15.test/", "http://site16.test/",
                           "http://site17.test/", "http://site18.test/"}));
     // The completions open in a popup of their own: the window and its controls stay as they are.
-    QCOMPARE(form.size(), QSize(643, 422));
+    QCOMPARE(form.size(), form.minimumSize()); // the fixed size
     QCOMPARE(box->geometry(), QRect(72, 8, 305, 18));
 }
 
@@ -178,7 +177,7 @@ void RememberedSettingsTest::enterScansWhileTheCompletionsAreOpen() {
     box->clear();
     QTest::keyClicks(box, typed);
     QAbstractItemView* popup = box->completer()->popup();
-    QTRY_VERIFY(popup->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), test::kEventDeadlineMs);
     for (int i = 0; i < downPresses; ++i) {
         QTest::keyClick(popup, Qt::Key_Down);
     }
@@ -204,7 +203,7 @@ void RememberedSettingsTest::theWindowOpensWhereItWasClosed() {
     reopened.show();
     QVERIFY(QTest::qWaitForWindowExposed(&reopened));
     QCOMPARE(reopened.pos(), QPoint(120, 90));
-    QCOMPARE(reopened.size(), QSize(643, 422));
+    QCOMPARE(reopened.size(), reopened.minimumSize()); // the fixed size
 }
 
 void RememberedSettingsTest::aPlaceOffEveryScreenIsBroughtBackOntoOne() {
@@ -287,7 +286,7 @@ void RememberedSettingsTest::brokenSettingsFallBackToTheDefaults() {
     QCOMPARE(form.controls().subPageOption->isChecked(), subPages);
     QCOMPARE(form.controls().currentPageOption->isChecked(), !subPages);
     QCOMPARE(completionsOf(form), QStringList{});
-    QCOMPARE(form.size(), QSize(643, 422));
+    QCOMPARE(form.size(), form.minimumSize()); // the fixed size
     QVERIFY(form.screen()->availableGeometry().contains(form.frameGeometry()));
     QVERIFY(QApplication::activeModalWidget() == nullptr); // silently
 

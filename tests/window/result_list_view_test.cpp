@@ -4,6 +4,7 @@
 
 #include "result_list_view_test.h"
 
+#include "promised_times.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "text_list.h"
@@ -96,7 +97,8 @@ void ResultListViewTest::appendsBelowTheScreenLeaveItAsItIs() {
     QCOMPARE(view.verticalScrollBar()->maximum(), 0); // three entries fit
 
     view.entries().append(numberedEntries(3, kEntries));
-    QTRY_COMPARE(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(), kEntries + 3);
+    QTRY_COMPARE_WITH_TIMEOUT(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(), kEntries + 3,
+                              test::kEventDeadlineMs);
     QCOMPARE(view.verticalScrollBar()->value(), 0);
     QCOMPARE(view.indexAt(QPoint(10, 5)).row(), 0);
 

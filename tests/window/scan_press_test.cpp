@@ -11,6 +11,7 @@
 #include "message_box_watch.h"
 #include "page_source_box.h"
 #include "page_source_rows.h"
+#include "promised_times.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "settings_scope.h"
@@ -32,8 +33,6 @@ namespace {
 
 using test::entriesOf;
 using test::isIdle;
-
-constexpr int kIdleWithinMs = 1000;
 
 void press(MainWindow& form, const QString& how) {
     if (how == "button") {
@@ -92,8 +91,8 @@ void ScanPressTest::pressStartsAndPressAgainStops() {
     const int stallsBefore = site_.stallsStarted();
 
     press(form, how);
-    QTRY_COMPARE(site_.stallsStarted(), stallsBefore + 1);
-    QTRY_COMPARE(form.controls().scanButton->text(), "终止任务");
+    QTRY_COMPARE_WITH_TIMEOUT(site_.stallsStarted(), stallsBefore + 1, test::kEventDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(form.controls().scanButton->text(), "终止任务", test::kEventDeadlineMs);
     QVERIFY(form.controls().scanButton->isEnabled());
     QCOMPARE(form.controls().statusLabel->text(), "正在下载网页源代码...");
     QCOMPARE(form.controls().addressBox->text(), QString::fromStdString(site_.url("/stall/")));
@@ -101,7 +100,7 @@ void ScanPressTest::pressStartsAndPressAgainStops() {
     press(form, how);
     // The stop is recorded at once; the button shows it from the next repaint.
     QVERIFY(form.runState() == RunState::Stopping);
-    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), kIdleWithinMs);
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), int(test::kIdleAfterStopWithin.count()));
     // A stopped download is no failure: no message, no error in the status line.
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(form.controls().statusLabel->text(), "正在下载网页源代码...");
@@ -121,7 +120,7 @@ void ScanPressTest::currentPageScanListsTheAddresses() {
     // A second scan right after the first starts at once and lists the same, not twice as much.
     for (int scan = 1; scan <= 2; ++scan) {
         press(form, "Enter");
-        QTRY_VERIFY(isIdle(form));
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), test::kEventDeadlineMs);
         QCOMPARE(entriesOf(c.mailList), QStringList({"a.b@example.com", "ops@example.org"}));
         QCOMPARE(entriesOf(c.pageList), QStringList());
         QCOMPARE(c.mailCounter->text(), "扫描到的邮件地址: 2");
@@ -141,7 +140,7 @@ void ScanPressTest::subPageScanListsThePagesAndTheirAddresses() {
     typeAddress(form, site_, "/site/");
 
     press(form, "button");
-    QTRY_VERIFY(isIdle(form));
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), test::kEventDeadlineMs);
     const QString site = QString::fromStdString(site_.url("/site/"));
     QCOMPARE(entriesOf(c.pageList), QStringList({site + "team.html", site + "b.html"}));
     QCOMPARE(c.pageCounter->text(), "扫描到的网页: 2");
@@ -162,17 +161,17 @@ void ScanPressTest::choicesEditedDuringAScanServeTheNextScan() {
     QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
 
     press(form, "button");
-    QTRY_COMPARE(fetch.downloads.load(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(fetch.downloads.load(), 1, test::kEventDeadlineMs);
     c.markerBox->setText("#");
     QTest::mouseClick(c.subPageOption, Qt::LeftButton);
     fetch.open = true;
-    QTRY_VERIFY(isIdle(form));
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), test::kEventDeadlineMs);
     QCOMPARE(entriesOf(c.mailList), QStringList({"ab@cd.ef"}));
     QCOMPARE(c.statusLabel->text(), "网页分析完毕");
 
     QTest::mouseClick(c.currentPageOption, Qt::LeftButton);
     press(form, "button");
-    QTRY_VERIFY(isIdle(form));
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), test::kEventDeadlineMs);
     QCOMPARE(entriesOf(c.mailList), QStringList({"gh#ij.kl"}));
 }
 
@@ -227,7 +226,7 @@ void ScanPressTest::messageBoxHoldsTheTask() {
         box.button(QMessageBox::Ok)->click();
     });
     QTest::mouseClick(c.scanButton, Qt::LeftButton);
-    QTRY_VERIFY(isIdle(form));
+    QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), test::kEventDeadlineMs);
 
     QCOMPARE(seen.prompt, prompt);
     QCOMPARE(seen.title, title);

@@ -4,6 +4,7 @@
 
 #include "scan_task_runner_test.h"
 
+#include "promised_times.h"
 #include "quiet_events.h"
 #include "scan_engine.h"
 #include "scan_task_runner.h"
@@ -72,11 +73,11 @@ void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
     const ScanRequest request{kStart, "@", ScanMode::SubPages, {}};
 
     QVERIFY(runner.press(request)); // Idle: starts the task
-    QTRY_VERIFY(fetch.waitingForStop);
+    QTRY_VERIFY_WITH_TIMEOUT(fetch.waitingForStop, test::kEventDeadlineMs);
     QVERIFY(runner.taskRunning());
     // Running: asks for the stop, which lets the page arrive and the analysis honour it
     QVERIFY(!runner.press(request));
-    QTRY_VERIFY(events.heldInUnwinding);
+    QTRY_VERIFY_WITH_TIMEOUT(events.heldInUnwinding, test::kEventDeadlineMs);
     QVERIFY(engine.runState() == RunState::Unwinding);
     QVERIFY(!runner.press(request)); // Unwinding: must neither start a task nor change the state
     QVERIFY(engine.runState() == RunState::Unwinding);

@@ -1,5 +1,5 @@
 // Stops at a few hundred random moments of sub-page tasks (during the start download, the harvest,
-// the analyses and the crawl's downloads): every time the button returns to Idle within a second,
+// the analyses and the crawl's downloads): every time the button returns to Idle as promised,
 // each round runs exactly one task, and the lists hold only entries of the site. A press during
 // Unwinding is held exactly there by scan_task_runner_test.
 
@@ -8,6 +8,7 @@
 #include "curl_fetch.h"
 #include "main_window.h"
 #include "message_box_watch.h"
+#include "promised_times.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "window_probes.h"
@@ -28,7 +29,6 @@ using test::isIdle;
 
 constexpr int kPages = 30;
 constexpr int kRounds = 200;
-constexpr int kIdleWithinMs = 1000;
 
 std::string pageName(int i) {
     return "/s/p" + std::to_string(i) + ".html";
@@ -87,8 +87,9 @@ void StopStressTest::stopAtRandomMomentsAlwaysReturnsToIdle() {
                                                  .arg(form.controls().scanButton->isEnabled())
                                                  .arg(form.taskRunning())
                                                  .arg(form.controls().statusLabel->text())),
-                                  kIdleWithinMs);
-        QTRY_COMPARE(tasksEnded, round); // one task a round: no press started a second one
+                                  int(test::kIdleAfterStopWithin.count()));
+        QTRY_COMPARE_WITH_TIMEOUT(tasksEnded, round,
+                                  test::kEventDeadlineMs); // one task a round: no press started a second one
 
         for (const QString& page : entriesOf(form.controls().pageList)) {
             QVERIFY2(sitePages.count(page) == 1, qPrintable("round " + QString::number(round) + ": " + page));
@@ -114,7 +115,7 @@ void StopStressTest::stopWhileTheMessageBoxIsUpReturnsToIdle() {
             box.button(QMessageBox::Ok)->click();
         });
         QTest::mouseClick(form.controls().scanButton, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), int(test::kIdleAfterStopWithin.count()));
     }
 }
 

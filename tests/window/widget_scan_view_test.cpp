@@ -6,6 +6,7 @@
 #include "message_box_watch.h"
 #include "page_source_box.h"
 #include "page_source_rows.h"
+#include "promised_times.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 #include "widget_scan_view.h"
@@ -137,7 +138,8 @@ void WidgetScanViewTest::closingReleasesATaskWaitingForAMessage() {
         QTimer frames;
         connect(&frames, &QTimer::timeout, view_.get(), &WidgetScanView::flushNow);
         frames.start(20);
-        QTRY_VERIFY(task.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+        QTRY_VERIFY_WITH_TIMEOUT(task.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                                 test::kEventDeadlineMs);
         QVERIFY(waitedForTheBox);
     } else {
         // No flush comes, so the box never opens: the task would wait for good but for the close.

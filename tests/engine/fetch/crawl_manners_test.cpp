@@ -1,15 +1,18 @@
 // What a crawl owes the sites it visits: robots.txt read once per host and obeyed, the pace of each
 // host kept, and the identity and headers the user chose sent with every request.
 
-#include "crawl_probes.h"
 #include "curl_fetch.h"
 #include "failure_texts.h"
+#include "fetch_probes.h"
 #include "host_pacer.h"
+#include "logging_site.h"
+#include "promised_times.h"
 #include "test_server.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,72 +28,23 @@ using Clock = std::chrono::steady_clock;
 using Outcome = CrawledPage::Outcome;
 using test::crawlAll;
 using test::kNoCancel;
+using test::LoggingSite;
 using test::TestServer;
 using testing::HasSubstr;
 
-// Every request a site received, in order, with the moment it came and its headers.
-struct RequestLog {
-    struct Request {
-        std::string path;
-        Clock::time_point at;
-        httplib::Headers headers;
-    };
-    std::mutex mutex;
-    std::vector<Request> requests;
-
-    void record(const httplib::Request& request) {
-        const std::lock_guard lock(mutex);
-        requests.push_back({request.path, Clock::now(), request.headers});
-    }
-    std::vector<std::string> paths() {
-        const std::lock_guard lock(mutex);
-        std::vector<std::string> result;
-        for (const auto& request : requests) {
-            result.push_back(request.path);
-        }
-        return result;
-    }
-    // From the first request to the last.
-    // The time from the request after the first `skip` to the last.
-    Clock::duration span(std::size_t skip = 0) {
-        const std::lock_guard lock(mutex);
-        return requests.size() <= skip ? Clock::duration() : requests.back().at - requests[skip].at;
-    }
-    // The shortest time between two requests after the first `skip`.
-    Clock::duration shortestGap(std::size_t skip = 0) {
-        const std::lock_guard lock(mutex);
-        Clock::duration shortest = Clock::duration::max();
-        for (std::size_t i = skip + 1; i < requests.size(); ++i) {
-            shortest = std::min(shortest, requests[i].at - requests[i - 1].at);
-        }
-        return shortest;
-    }
-};
-
 // A site whose robots.txt answers with `status` and `robots`, and whose every other path is a page.
-class LoggedSite {
-public:
-    LoggedSite(int robotsStatus, std::string robots)
-        : server_([this, robotsStatus, robots = std::move(robots)](httplib::Server& s) {
-            s.Get("/robots.txt", [this, robotsStatus, robots](const auto& request, auto& response) {
-                log.record(request);
-                response.status = robotsStatus;
-                response.set_content(robots, "text/plain");
-            });
-            s.Get(R"(/.*)", [this](const auto& request, auto& response) {
-                log.record(request);
-                response.set_content("page " + request.path, "text/html");
-            });
-        }) {}
+std::function<void(httplib::Server&)> robotsAndPages(int status, const std::string& robots) {
+    return [status, robots](httplib::Server& s) {
+        s.Get("/robots.txt", [status, robots](const auto&, auto& response) {
+            response.status = status;
+            response.set_content(robots, "text/plain");
+        });
+        s.Get(R"(/.*)",
+              [](const auto& request, auto& response) { response.set_content("page " + request.path, "text/html"); });
+    };
+}
 
-    std::string url(std::string_view path) const { return server_.url(path); }
-    RequestLog log;
-
-private:
-    TestServer server_;
-};
-
-TextList listOf(const LoggedSite& site, const std::vector<std::string>& paths) {
+TextList listOf(const LoggingSite& site, const std::vector<std::string>& paths) {
     TextList list;
     for (const std::string& path : paths) {
         list.append(site.url(path));
@@ -113,8 +67,8 @@ FetchOptions honouringRobots() {
 }
 
 TEST(Robots, AForbiddenPageIsNeverRequestedAndRobotsTxtIsReadOncePerHost) {
-    LoggedSite site(200, "User-agent: *\nDisallow: /private/\nAllow: /private/open\n\n"
-                         "User-agent: othercrawler\nDisallow: /\n");
+    LoggingSite site(robotsAndPages(200, "User-agent: *\nDisallow: /private/\nAllow: /private/open\n\n"
+                                         "User-agent: othercrawler\nDisallow: /\n"));
     CurlFetch fetch(honouringRobots());
     const TextList first = listOf(site, {"/a", "/private/x", "/b", "/private/open", "/private/y?q=1"});
     const auto pages = crawlAll(fetch, first);
@@ -126,7 +80,7 @@ TEST(Robots, AForbiddenPageIsNeverRequestedAndRobotsTxtIsReadOncePerHost) {
     const TextList second = listOf(site, {"/private/z", "/c"});
     EXPECT_EQ(outcomesOf(crawlAll(fetch, second)), (std::vector{Outcome::Skipped, Outcome::Page}));
     // Pages download several at a time, so they may arrive in any order.
-    EXPECT_THAT(site.log.paths(), testing::UnorderedElementsAre("/robots.txt", "/a", "/b", "/private/open", "/c"));
+    EXPECT_THAT(site.paths(), testing::UnorderedElementsAre("/robots.txt", "/a", "/b", "/private/open", "/c"));
 }
 
 TEST(Robots, AnUnreadableRobotsTxtForbidsAllAndAMissingOneNothing) {
@@ -142,7 +96,7 @@ TEST(Robots, AnUnreadableRobotsTxtForbidsAllAndAMissingOneNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
-        LoggedSite site(c.status, "User-agent: *\nAllow: /\n");
+        LoggingSite site(robotsAndPages(c.status, "User-agent: *\nAllow: /\n"));
         CurlFetch fetch(honouringRobots());
         const auto pages = crawlAll(fetch, listOf(site, {"/a", "/b"}));
         EXPECT_EQ(outcomesOf(pages), (std::vector{c.outcome, c.outcome}));
@@ -157,35 +111,118 @@ TEST(Robots, AnUnreadableRobotsTxtForbidsAllAndAMissingOneNothing) {
     EXPECT_THAT(describeFailure(pages[0].failure), HasSubstr("robots.txt 无法读取"));
 }
 
-TEST(Robots, WithoutTheOptionRobotsTxtIsNotAsked) {
-    LoggedSite site(200, "User-agent: *\nDisallow: /\n");
-    CurlFetch fetch;
-    EXPECT_EQ(outcomesOf(crawlAll(fetch, listOf(site, {"/a"}))), std::vector{Outcome::Page});
-    EXPECT_EQ(site.log.paths(), std::vector<std::string>{"/a"});
+// A robots.txt moved elsewhere gives the rules it leads to, on its own host or another, read once.
+TEST(Robots, ARedirectedRobotsTxtGivesTheRulesWhereItLeads) {
+    LoggingSite other;
+    other.set("/rules.txt", "User-agent: *\nDisallow: /b\n");
+    for (const bool toAnotherHost : {false, true}) {
+        SCOPED_TRACE(toAnotherHost ? "to another host" : "on its own host");
+        LoggingSite site;
+        site.set("/robots.txt", "=> " + (toAnotherHost ? other.url("/rules.txt") : site.url("/moved/robots.txt")));
+        site.set("/moved/robots.txt", "User-agent: *\nDisallow: /b\n");
+        site.set("/a", "a");
+        site.set("/b", "b");
+        CurlFetch fetch(honouringRobots());
+        const auto pages = crawlAll(fetch, listOf(site, {"/a", "/b", "/a?again"}));
+        EXPECT_EQ(outcomesOf(pages), (std::vector{Outcome::Page, Outcome::Skipped, Outcome::Page}));
+        EXPECT_EQ(site.count("/robots.txt"), 1U);
+        EXPECT_EQ(site.count("/b"), 0U);
+    }
 }
 
-// Lower bounds only, with room for the server's own jitter in seeing each request: a busy machine
-// makes the gaps longer, never shorter, once the connection stands. The first request of a site
-// also waits for its connection, which a slow machine (a sanitizer's) draws out, so that the server
-// sees it late and its gap to the next short: the gaps are measured from the second request on.
+// A robots.txt that never finishes, or is larger than a page may be, cannot be read: the stall rule
+// or the cap ends its download, the crawl goes on, and the site's pages are skipped naming why.
+TEST(Robots, ARobotsTxtThatStallsOrIsTooLargeIsUnreadable) {
+    const struct {
+        std::string name;
+        std::function<void(httplib::Response&)> serve;
+        std::string reason;
+    } cases[] = {
+        {"stalls", [](httplib::Response& response) { test::serveStalled(response, "User-agent: *\n"); },
+         "robots.txt 无法读取(下载停滞:300 毫秒内收到的数据不足 100 字节)"},
+        {"too large",
+         [](httplib::Response& response) {
+             response.set_content("User-agent: *\nAllow: /\n# " + std::string(2000, 'x') + "\n", "text/plain");
+         },
+         "robots.txt 无法读取(页面超过 1 KiB 上限)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggingSite site([&c](httplib::Server& s) {
+            s.Get("/robots.txt", [&c](const auto&, auto& response) { c.serve(response); });
+        });
+        site.set("/a", "a");
+        FetchOptions options = honouringRobots();
+        options.stallTime = 300ms;
+        options.maxPageBytes = 1024;
+        CurlFetch fetch(options);
+        const auto pages = crawlAll(fetch, listOf(site, {"/a", "/a?2"}));
+        EXPECT_EQ(outcomesOf(pages), (std::vector{Outcome::Skipped, Outcome::Skipped}));
+        EXPECT_EQ(describeFailure(pages[0].failure), c.reason);
+        EXPECT_EQ(site.paths(), std::vector<std::string>{"/robots.txt"});
+    }
+}
+
+// Each origin of a crawl has a robots.txt of its own, read once and applied to its pages alone:
+// two servers, and one server under two host names.
+TEST(Robots, EachOriginOfACrawlIsJudgedByItsOwnRobotsTxt) {
+    LoggingSite first;
+    first.set("/robots.txt", "User-agent: *\nDisallow: /a\n");
+    LoggingSite second;
+    second.set("/robots.txt", "User-agent: *\nDisallow: /b\n");
+    for (LoggingSite* site : {&first, &second}) {
+        site->set("/a", "a");
+        site->set("/b", "b");
+    }
+    TextList list;
+    for (const std::string& address : {first.url("/a"), second.url("/a"), first.url("/b"), second.url("/b"),
+                                       first.localhostUrl("/b"), first.localhostUrl("/a")}) {
+        list.append(address);
+    }
+    CurlFetch fetch(honouringRobots());
+    EXPECT_EQ(outcomesOf(crawlAll(fetch, list)), (std::vector{Outcome::Skipped, Outcome::Page, Outcome::Page,
+                                                              Outcome::Skipped, Outcome::Page, Outcome::Skipped}));
+    EXPECT_EQ(first.count("/robots.txt"), 2U); // 127.0.0.1 and localhost
+    EXPECT_EQ(second.count("/robots.txt"), 1U);
+    EXPECT_EQ(first.count("/a") + second.count("/b"), 0U);
+}
+
+TEST(Robots, WithoutTheOptionRobotsTxtIsNotAsked) {
+    LoggingSite site(robotsAndPages(200, "User-agent: *\nDisallow: /\n"));
+    CurlFetch fetch;
+    EXPECT_EQ(outcomesOf(crawlAll(fetch, listOf(site, {"/a"}))), std::vector{Outcome::Page});
+    EXPECT_EQ(site.paths(), std::vector<std::string>{"/a"});
+}
+
+// Lower bounds only. A request leaves on its turn, but the server may see it later, when its thread
+// gets the processor: a gap then grows by that delay and the next one shrinks by as much, so each
+// gap may fall short of the pace by the most a request is seen late, and the time from the first
+// request to the last by that once. The first request of a site also waits for its connection, which
+// a slow machine draws out: the gaps are measured from the second request on.
+Clock::duration spanFrom(const LoggingSite& site, std::size_t first) {
+    const std::vector<test::LoggedRequest> requests = site.requests();
+    return requests.size() <= first ? Clock::duration() : requests.back().at - requests[first].at;
+}
+
 TEST(Pace, RequestsToOneHostKeepTheIntervalAndTheCrawlDelay) {
     {
-        LoggedSite site(404, "");
+        LoggingSite site(robotsAndPages(404, ""));
         FetchOptions options;
         options.hostInterval = 100ms;
         CurlFetch fetch(options);
         fetch.fetch(site.url("/start"), kNoCancel);
         crawlAll(fetch, listOf(site, {"/1", "/2", "/3", "/4"}));
-        EXPECT_EQ(site.log.paths().size(), 5U);
-        EXPECT_GE(site.log.shortestGap(1), 75ms);
-        EXPECT_GE(site.log.span(1), 280ms);
+        EXPECT_EQ(site.paths().size(), 5U);
+        EXPECT_GE(site.shortestGap(1), 100ms - test::kSeenLate);
+        EXPECT_GE(spanFrom(site, 1), 3 * 100ms - test::kSeenLate);
     }
     {
-        LoggedSite site(200, "User-agent: *\nCrawl-delay: 0.2\n");
+        LoggingSite site(robotsAndPages(200, "User-agent: *\nCrawl-delay: 0.2\n"));
         CurlFetch fetch(honouringRobots());
         crawlAll(fetch, listOf(site, {"/1", "/2", "/3"}));
-        EXPECT_EQ(site.log.paths(), (std::vector<std::string>{"/robots.txt", "/1", "/2", "/3"}));
-        EXPECT_GE(site.log.shortestGap(1), 150ms);
+        EXPECT_EQ(site.paths(), (std::vector<std::string>{"/robots.txt", "/1", "/2", "/3"}));
+        EXPECT_GE(site.shortestGap(1), 200ms - test::kSeenLate);
+        EXPECT_GE(spanFrom(site, 1), 2 * 200ms - test::kSeenLate);
     }
 }
 
@@ -203,16 +240,16 @@ TEST(Pace, ThePacerKeepsTheLongerOfItsIntervalAndTheHostsDelay) {
 }
 
 TEST(Identity, TheUserAgentAndHeadersGoWithEveryRequest) {
-    LoggedSite site(200, "User-agent: *\nAllow: /\n");
+    LoggingSite site(robotsAndPages(200, "User-agent: *\nAllow: /\n"));
     FetchOptions options = honouringRobots();
     options.userAgent = "ExampleBot/2.0 (+http://example.com/bot)";
     options.headers = {"X-Team: mail", "Accept-Language: zh-CN"};
     CurlFetch fetch(options);
     fetch.fetch(site.url("/start"), kNoCancel);
     crawlAll(fetch, listOf(site, {"/a"}));
-    const std::lock_guard lock(site.log.mutex);
-    ASSERT_EQ(site.log.requests.size(), 3U);
-    for (const auto& request : site.log.requests) {
+    const std::vector<test::LoggedRequest> requests = site.requests();
+    ASSERT_EQ(requests.size(), 3U);
+    for (const auto& request : requests) {
         SCOPED_TRACE(request.path);
         const auto header = [&](const std::string& name) {
             const auto found = request.headers.find(name);
@@ -225,11 +262,10 @@ TEST(Identity, TheUserAgentAndHeadersGoWithEveryRequest) {
 }
 
 TEST(Identity, TheDefaultUserAgentNamesTheToolAndItsVersion) {
-    LoggedSite site(404, "");
+    LoggingSite site(robotsAndPages(404, ""));
     CurlFetch fetch;
     fetch.fetch(site.url("/"), kNoCancel);
-    const std::lock_guard lock(site.log.mutex);
-    EXPECT_EQ(site.log.requests.at(0).headers.find("User-Agent")->second, "lumeno-mailscan/" LUMENO_VERSION);
+    EXPECT_EQ(site.requests().at(0).headers.find("User-Agent")->second, "lumeno-mailscan/" LUMENO_VERSION);
 }
 
 TEST(PageTimeout, APageThatTakesTooLongFailsWithinItsTime) {
@@ -240,13 +276,9 @@ TEST(PageTimeout, APageThatTakesTooLongFailsWithinItsTime) {
     options.pageTimeout = 300ms;
     CurlFetch fetch(options);
     const auto start = Clock::now();
-    try {
-        fetch.fetch(slow.url("/"), kNoCancel);
-        ADD_FAILURE() << "a page that never ends was accepted";
-    } catch (const FetchError& failure) {
-        EXPECT_EQ(failure.failure().kind, FailureKind::TimedOut);
-        EXPECT_EQ(failure.failure().time, options.pageTimeout);
-    }
+    const FetchFailure failure = test::fetchFailure(fetch, slow.url("/"));
+    EXPECT_EQ(failure.kind, FailureKind::TimedOut);
+    EXPECT_EQ(failure.time, options.pageTimeout);
     EXPECT_LT(Clock::now() - start, 10s); // the stall rule alone would wait 30 s
 }
 

@@ -1,6 +1,8 @@
 #include "curl_fetch.h"
 #include "encoded_bytes.h"
 #include "failure_texts.h"
+#include "fetch_probes.h"
+#include "promised_times.h"
 #include "test_server.h"
 
 #include <atomic>
@@ -23,18 +25,8 @@ using test::TestServer;
 using testing::HasSubstr;
 using testing::Not;
 
-const std::atomic<bool> kNoCancel{false};
-
-// The message of the FetchError `fetch` throws for `url`; fails the test when it throws nothing.
-std::string fetchFailure(CurlFetch& fetch, const std::string& url) {
-    try {
-        const std::string page = fetch.fetch(url, kNoCancel).text;
-        ADD_FAILURE() << "expected a FetchError, got a page of " << page.size() << " bytes";
-    } catch (const FetchError& failure) {
-        return describeFailure(failure.failure());
-    }
-    return {};
-}
+using test::fetchFailureText;
+using test::kNoCancel;
 
 TEST(CurlFetch, DeliversPagesDecodedToUtf8) {
     const TestServer server([](httplib::Server& s) {
@@ -113,8 +105,8 @@ TEST(CurlFetch, FollowsAtMostTenRedirects) {
     CurlFetch fetch;
     EXPECT_EQ(fetch.fetch(server.url("/hop/0"), kNoCancel).text, "arrived");
     EXPECT_EQ(fetch.fetch(server.url("/hop/9"), kNoCancel).text, "arrived"); // ten redirects in all
-    EXPECT_THAT(fetchFailure(fetch, server.url("/hop/10")), HasSubstr("redirects"));
-    EXPECT_THAT(fetchFailure(fetch, server.url("/loop")), HasSubstr("redirects"));
+    EXPECT_THAT(fetchFailureText(fetch, server.url("/hop/10")), HasSubstr("redirects"));
+    EXPECT_THAT(fetchFailureText(fetch, server.url("/loop")), HasSubstr("redirects"));
 }
 
 TEST(CurlFetch, SaysWhereThePageWasServedFrom) {
@@ -144,7 +136,7 @@ TEST(CurlFetch, RefusesEveryProtocolButHttpAndHttps) {
          {server.url("/to-file"), std::string("file:///etc/passwd"),
           "ftp://127.0.0.1:" + std::to_string(ftpPort.port()) + "/", std::string("dict://127.0.0.1/")}) {
         SCOPED_TRACE(url);
-        const std::string failure = fetchFailure(fetch, url);
+        const std::string failure = fetchFailureText(fetch, url);
         EXPECT_THAT(failure, HasSubstr("Protocol"));
         EXPECT_THAT(failure, Not(HasSubstr("root:")));
     }
@@ -160,9 +152,9 @@ TEST(CurlFetch, FailsOnErrorStatusWithItsReasonPhrase) {
         s.Get("/moved-to-missing", [](const auto&, auto& res) { res.set_redirect("/missing"); });
     });
     CurlFetch fetch;
-    EXPECT_EQ(fetchFailure(fetch, server.url("/missing")), "HTTP 404 Not Found");
-    EXPECT_EQ(fetchFailure(fetch, server.url("/busy")), "HTTP 503 Service Unavailable");
-    EXPECT_EQ(fetchFailure(fetch, server.url("/moved-to-missing")), "HTTP 404 Not Found");
+    EXPECT_EQ(fetchFailureText(fetch, server.url("/missing")), "HTTP 404 Not Found");
+    EXPECT_EQ(fetchFailureText(fetch, server.url("/busy")), "HTTP 503 Service Unavailable");
+    EXPECT_EQ(fetchFailureText(fetch, server.url("/moved-to-missing")), "HTTP 404 Not Found");
 }
 
 TEST(CurlFetch, FailsOnAPageOverTheCap) {
@@ -182,8 +174,8 @@ TEST(CurlFetch, FailsOnAPageOverTheCap) {
     options.maxPageBytes = kCap;
     CurlFetch fetch(options);
     EXPECT_EQ(fetch.fetch(server.url("/at-cap"), kNoCancel).text.size(), kCap);
-    EXPECT_EQ(fetchFailure(fetch, server.url("/announced")), "页面超过 64 KiB 上限");
-    EXPECT_EQ(fetchFailure(fetch, server.url("/gzip-bomb")), "页面超过 64 KiB 上限");
+    EXPECT_EQ(fetchFailureText(fetch, server.url("/announced")), "页面超过 64 KiB 上限");
+    EXPECT_EQ(fetchFailureText(fetch, server.url("/gzip-bomb")), "页面超过 64 KiB 上限");
 }
 
 TEST(CurlFetch, FailsWhenTheServerStalls) {
@@ -192,7 +184,7 @@ TEST(CurlFetch, FailsWhenTheServerStalls) {
     FetchOptions options;
     options.stallTime = 300ms;
     CurlFetch fetch(options);
-    EXPECT_EQ(fetchFailure(fetch, server.url("/stalled")), "下载停滞:300 毫秒内收到的数据不足 100 字节");
+    EXPECT_EQ(fetchFailureText(fetch, server.url("/stalled")), "下载停滞:300 毫秒内收到的数据不足 100 字节");
 }
 
 // The stall rule asks for enough bytes in each period, not for the whole page within one.
@@ -222,7 +214,7 @@ TEST(CurlFetch, KeepsASlowButSteadyDownload) {
 TEST(CurlFetch, ReportsCurlsMessageWhenNothingListens) {
     const test::RefusingPort port;
     CurlFetch fetch;
-    EXPECT_EQ(fetchFailure(fetch, "http://127.0.0.1:" + std::to_string(port.port()) + "/"),
+    EXPECT_EQ(fetchFailureText(fetch, "http://127.0.0.1:" + std::to_string(port.port()) + "/"),
               "Failed to connect to 127.0.0.1 port " + std::to_string(port.port()) + ": Couldn't connect to server");
 }
 
@@ -243,7 +235,7 @@ TEST(CurlFetch, NamesAMissingCaFileAndThePackageThatProvidesIt) {
         FetchOptions options;
         options.caFile = caFile;
         CurlFetch fetch(options);
-        EXPECT_EQ(fetchFailure(fetch, address), expected) << caFile;
+        EXPECT_EQ(fetchFailureText(fetch, address), expected) << caFile;
     }
 }
 
@@ -275,8 +267,7 @@ TEST(CurlFetch, CancelEndsAStalledDownloadPromptly) {
     EXPECT_THROW(fetch.fetch(server.url("/stalled"), cancel), FetchCancelled);
     const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
-    // Promised within 0.5 s; the margin allows for a loaded machine and sanitizer builds.
-    EXPECT_LT(returnedAt - cancelledAt, 1500ms);
+    EXPECT_LT(returnedAt - cancelledAt, test::kStopWithin);
 }
 
 } // namespace

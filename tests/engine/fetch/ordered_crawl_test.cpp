@@ -1,6 +1,7 @@
-#include "crawl_probes.h"
 #include "curl_fetch.h"
 #include "failure_texts.h"
+#include "fetch_probes.h"
+#include "promised_times.h"
 #include "test_server.h"
 
 #include <algorithm>
@@ -123,12 +124,7 @@ TEST(OrderedCrawl, HandsEveryPageBackAtItsPlaceWhateverOrderTheyArriveIn) {
     };
     EXPECT_EQ(pageOf("/moved").page.address, server.url("/p/moved/0"));
     // The same description as a download of the page alone.
-    try {
-        fetch.fetch(server.url("/missing"), kNoCancel);
-        ADD_FAILURE() << "expected a FetchError";
-    } catch (const FetchError& failure) {
-        EXPECT_EQ(describeFailure(pageOf("/missing").failure), describeFailure(failure.failure()));
-    }
+    EXPECT_EQ(describeFailure(pageOf("/missing").failure), test::fetchFailureText(fetch, server.url("/missing")));
 }
 
 // Two hosts (two servers), pages interleaved: each sees at most six requests at once, over at most
@@ -209,8 +205,7 @@ TEST(OrderedCrawl, StopCancelsEveryDownloadInFlightAndRequestsNothingMore) {
     EXPECT_THROW(sequence->next(), FetchCancelled);
     const auto returnedAt = std::chrono::steady_clock::now();
     stopper.join();
-    // Promised within 0.5 s; the margin allows for a loaded machine and sanitizer builds.
-    EXPECT_LT(returnedAt - cancelledAt, 1000ms);
+    EXPECT_LT(returnedAt - cancelledAt, test::kStopWithin);
     const auto deadline = std::chrono::steady_clock::now() + 2s;
     while (gone < 6 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);

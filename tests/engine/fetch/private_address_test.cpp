@@ -6,6 +6,7 @@
 
 #include "curl_fetch.h"
 #include "failure_texts.h"
+#include "fetch_probes.h"
 #include "public_address.h"
 #include "test_server.h"
 
@@ -24,7 +25,8 @@ namespace {
 using test::TestServer;
 using testing::HasSubstr;
 
-const std::atomic<bool> kNoCancel{false};
+using test::fetchFailureText;
+using test::kNoCancel;
 
 sockaddr_storage addressOf(const std::string& text) {
     sockaddr_storage storage{};
@@ -119,15 +121,6 @@ struct RedirectingSite {
     }
 };
 
-std::string failureOf(CurlFetch& fetch, const std::string& address) {
-    try {
-        fetch.fetch(address, kNoCancel);
-    } catch (const FetchError& failure) {
-        return describeFailure(failure.failure());
-    }
-    return "(downloaded)";
-}
-
 TEST(NoPrivate, ARedirectToTheLocalNetworkIsRefusedNamingTheAddress) {
     RedirectingSite local;
     CurlFetch fetch(local.options());
@@ -153,7 +146,7 @@ TEST(NoPrivate, ARedirectToTheLocalNetworkIsRefusedNamingTheAddress) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        EXPECT_EQ(failureOf(fetch, local.site.url("/to?target=") + c.target), "拒绝连接非公网地址 " + c.refused);
+        EXPECT_EQ(fetchFailureText(fetch, local.site.url("/to?target=") + c.target), "拒绝连接非公网地址 " + c.refused);
     }
     EXPECT_EQ(local.bystanderRequests, 0);
     // The site itself still serves.
@@ -173,7 +166,7 @@ TEST(NoPrivate, APublicLookingNameOfALoopbackAddressIsRefusedBeforeAnyRequest) {
     options.resolve = {"www.example.com:" + std::to_string(site.port()) + ":127.0.0.1"};
     CurlFetch fetch(options);
     const std::string address = "http://www.example.com:" + std::to_string(site.port()) + "/";
-    EXPECT_EQ(failureOf(fetch, address), "拒绝连接非公网地址 127.0.0.1");
+    EXPECT_EQ(fetchFailureText(fetch, address), "拒绝连接非公网地址 127.0.0.1");
     // A crawl's pages go through the same judge.
     TextList pages;
     pages.append(address + "page.html");

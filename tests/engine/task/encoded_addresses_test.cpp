@@ -123,7 +123,7 @@ TEST(EncodedAddressesStop, AStopAfterThePlainWalkEndsTheTaskBeforeTheDecodedWalk
             scan.engine.toggleScan(scan.view.request());
         }
     };
-    scan.scanPage(" ab@cd.ef gh&#64;ij.kl ");
+    scan.scanOnce(" ab@cd.ef gh&#64;ij.kl ");
     EXPECT_EQ(scan.view.mails.items(), Mails{"ab@cd.ef"});
     EXPECT_EQ(scan.view.status, "正在分析页面...");
     EXPECT_TRUE(scan.idle());

@@ -113,7 +113,7 @@ TEST(ExtractorStop, StopBeforeTheWalkListsNothingAndKeepsTheStatus) {
             scan.engine.toggleScan(scan.view.request()); // the user presses the button again
         }
     };
-    scan.scanPage(" ab@cd.ef ");
+    scan.scanOnce(" ab@cd.ef ");
     EXPECT_TRUE(scan.view.mails.empty());
     EXPECT_EQ(scan.view.status, "正在分析页面...");
     EXPECT_EQ(scan.writes("caption"), (Mails{"终止任务", "正在终止", "开始扫描", "开始扫描"}));
@@ -131,7 +131,7 @@ TEST(ExtractorStop, StopDuringTheWalkKeepsWhatWasListed) {
             scan.engine.toggleScan(scan.view.request());
         }
     };
-    scan.scanPage(page + " ");
+    scan.scanOnce(page + " ");
     ASSERT_FALSE(scan.view.mails.empty());
     EXPECT_LT(scan.view.mails.size(), 1000U);
     EXPECT_EQ(scan.view.mails.at(0), "u0@cd.ef");

@@ -72,7 +72,7 @@ TEST(ScanCommand, EmptyAddressClearsTheListsThenShowsTheMessage) {
 
 TEST(ScanCommand, EmptyDownloadShowsTheNetworkMessage) {
     ScanHarness scan;
-    scan.scanPage("");
+    scan.scanOnce("");
     EXPECT_EQ(scan.writes("message"), Lines{"网络故障\t网页未下载成功！请检查URL的正确性以及网络配置情况！\tnone"});
     EXPECT_EQ(scan.writes("source"), Lines{"0"});
     EXPECT_EQ(scan.view.status, "正在下载网页源代码...");
@@ -136,7 +136,7 @@ TEST(StopBranch, APressRightAfterTheStartIsAStopEvenBeforeTheTaskThreadRuns) {
 TEST(StopBranch, StopDuringTheDownloadEndsTheTaskQuietly) {
     ScanHarness scan;
     scan.fetch.duringDownload = [&](const std::string&) { scan.engine.toggleScan(scan.view.request()); };
-    scan.scanPage(" ab@cd.ef ");
+    scan.scanOnce(" ab@cd.ef ");
     EXPECT_TRUE(scan.view.mails.empty());
     EXPECT_EQ(scan.view.status, "正在下载网页源代码...");
     EXPECT_TRUE(scan.writes("message").empty());
@@ -146,7 +146,7 @@ TEST(StopBranch, StopDuringTheDownloadEndsTheTaskQuietly) {
 TEST(StopBranch, CloseDuringATaskDisablesAndStops) {
     ScanHarness scan;
     scan.fetch.duringDownload = [&](const std::string&) { scan.engine.requestCloseStop(); };
-    scan.scanPage(" ab@cd.ef ");
+    scan.scanOnce(" ab@cd.ef ");
     EXPECT_TRUE(scan.view.mails.empty());
     EXPECT_EQ(scan.writes("enabled"), (Lines{"0", "1"}));
 }

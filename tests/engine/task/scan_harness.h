@@ -2,6 +2,7 @@
 
 #include "fake_fetch.h"
 #include "scan_engine.h"
+#include "scan_texts.h"
 #include "trace_view.h"
 #include "traced_writes.h"
 
@@ -27,29 +28,29 @@ struct ScanHarness {
     }};
     ScanEngine engine{view.events(), fetch};
 
-    // A current-page task over `page`, served at the start address "http://t/". Every page is also
-    // scanned with the decoded walk over a whole decoded copy, which must write exactly the same
-    // (when the task ran to its end untouched by the test): the decoded pieces are checked against
-    // it on every page of the tables.
+    // A current-page task over `page`, served at the start address "http://t/", that must run to its
+    // end untouched: it is scanned again with the decoded walk over a whole decoded copy, which must
+    // write exactly the same (the decoded pieces are checked against it on every page of the tables).
+    // A scan that ends another way fails the test instead of leaving it with nothing compared.
     void scanPage(const std::string& page, const std::string& marker = "@") {
+        ASSERT_FALSE(onWrite || fetch.duringDownload) << "a scan the test acts on is run with scanOnce";
         scanOnce(page, marker);
-        if (!onWrite && !reference && view.status == "网页分析完毕") {
-            ScanHarness wholeCopy;
-            wholeCopy.reference = true;
-            wholeCopy.engine.setDecodedWalk(DecodedWalk::WholeCopy);
-            wholeCopy.scanOnce(page, marker);
-            EXPECT_EQ(trace, wholeCopy.trace) << "the decoded pieces and the whole decoded copy differ";
-        }
+        ASSERT_EQ(view.status, texts::kAnalysisDone) << "the scan did not run to its end";
+        ScanHarness wholeCopy;
+        wholeCopy.engine.setDecodedWalk(DecodedWalk::WholeCopy);
+        wholeCopy.scanOnce(page, marker);
+        EXPECT_EQ(trace, wholeCopy.trace) << "the decoded pieces and the whole decoded copy differ";
     }
 
-    void scanOnce(const std::string& page, const std::string& marker) {
+    // A current-page task over `page` with nothing to compare it with: one the test stops or acts on,
+    // or one that ends another way.
+    void scanOnce(const std::string& page, const std::string& marker = "@") {
         view.address = "http://t/";
         view.subPages = false;
         view.marker = marker;
         fetch.pages["http://t/"] = page;
         engine.toggleScan(view.request());
     }
-    bool reference = false; // this harness is the whole-copy one of another
 
     // The traced writes of one kind ("status", "mails", ...), in order.
     Lines writes(std::string_view kind) const { return writesOf(trace, kind); }

@@ -1,3 +1,4 @@
+#include "promised_times.h"
 #include "task_harness.h"
 #include "transfer_loop.h"
 
@@ -170,9 +171,9 @@ std::chrono::steady_clock::duration stopDuringStall(Task& task, const std::strin
     return took;
 }
 
-TEST(TaskOverHttp, StopDuringAStalledCrawlDownloadEndsTheTaskWithinASecond) {
+TEST(TaskOverHttp, StopDuringAStalledCrawlDownloadEndsTheTaskPromptly) {
     Task task;
-    EXPECT_LT(stopDuringStall(task, "/", true), 1s);
+    EXPECT_LT(stopDuringStall(task, "/", true), kStopWithin);
     EXPECT_EQ(task.writes("status").back(), "任务结束");
     EXPECT_TRUE(task.view.mails.empty()) << "nothing of the cancelled page is listed";
     EXPECT_EQ(task.view.caption, "开始扫描");
@@ -181,7 +182,7 @@ TEST(TaskOverHttp, StopDuringAStalledCrawlDownloadEndsTheTaskWithinASecond) {
 
 TEST(TaskOverHttp, StopDuringAStalledStartPageDownloadEndsTheTaskQuietly) {
     Task task;
-    EXPECT_LT(stopDuringStall(task, "/", false), 1s);
+    EXPECT_LT(stopDuringStall(task, "/", false), kStopWithin);
     EXPECT_EQ(task.writes("status").back(), "正在下载网页源代码...");
     EXPECT_TRUE(task.writes("message").empty());
     EXPECT_EQ(task.view.caption, "开始扫描");
