@@ -43,7 +43,7 @@ void TaskReport::addressCompleted(std::string_view address) {
 void TaskReport::startProblem(StartProblem problem) {
     startPageFailed_ = true;
     if (problem == StartProblem::EmptyPage) {
-        reportFailure(startAddress_, FetchFailure{.kind = FailureKind::Empty});
+        reportFailure(startAddress_, emptyPageFailure());
         return;
     }
     // No page was asked for: the address itself is wrong.

@@ -72,6 +72,13 @@ constexpr WholeTime wholeTime(std::chrono::milliseconds time) {
     return {time.count(), TimeUnit::Milliseconds};
 }
 
+// A page that arrived without a byte: the kind alone tells it.
+inline FetchFailure emptyPageFailure() {
+    FetchFailure failure;
+    failure.kind = FailureKind::Empty;
+    return failure;
+}
+
 // Other, in a library's words.
 inline FetchFailure otherFailure(std::string libraryMessage) {
     FetchFailure failure;

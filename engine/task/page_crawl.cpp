@@ -57,7 +57,7 @@ void ScanEngine::crawlPages() {
             continue;
         }
         if (ctx_.pageText->empty()) {
-            events_.pageFailed(ctx_.currentAddress, FetchFailure{.kind = FailureKind::Empty});
+            events_.pageFailed(ctx_.currentAddress, emptyPageFailure());
             continue;
         }
         try {

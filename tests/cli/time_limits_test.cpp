@@ -21,10 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
-
 // A tarpit: 20 bytes every 50 ms for ever, far more than the stall rule asks, until the client goes.
 void dripForever(httplib::Response& response) {
     response.set_chunked_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {

@@ -19,10 +19,6 @@ namespace {
 
 using testing::HasSubstr;
 
-void html(httplib::Response& response, const std::string& text) {
-    response.set_content(text, "text/html; charset=utf-8");
-}
-
 // Two pages, each a start address of its own in current-page mode: real addresses among what the
 // walk also finds in documentation (versions, image sizes, impossible domains), and one address
 // in two cases of its domain, across the two start addresses.
