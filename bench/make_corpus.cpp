@@ -133,29 +133,58 @@ std::string htmlAddress(std::uint64_t id) {
     }
 }
 
-int writeHtml(std::size_t total, const char* path) {
-    std::mt19937 random(20261217);
-    std::ofstream out(path, std::ios::binary);
-    constexpr std::size_t kAddressEvery = 4096;
-    std::string text = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Staff &amp; contact</title>"
-                       "</head>\n<body>\n";
-    std::size_t written = 0;
-    std::size_t nextAddress = kAddressEvery;
-    for (std::uint64_t id = 0; written + text.size() < total;) {
-        text += htmlBlock(random);
-        if (written + text.size() >= nextAddress) {
-            text += "<p>Contact: " + htmlAddress(id++) + "</p>\n";
-            nextAddress += kAddressEvery;
-        }
-        if (text.size() > 65536) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            written += text.size();
-            text.clear();
+// A corpus file of exactly `total` bytes, written in chunks of 64 KiB as its text is appended; the
+// last chunk is cut at `total`, or filled up to it with line ends.
+class CorpusFile {
+public:
+    CorpusFile(const char* path, std::size_t total)
+        : out_(path, std::ios::binary)
+        , total_(total) {}
+
+    // The bytes appended so far.
+    std::size_t size() const { return written_ + text_.size(); }
+    bool full() const { return size() >= total_; }
+
+    void append(std::string_view more) {
+        text_ += more;
+        // What goes past the end stays in the last chunk, which finish() cuts.
+        if (text_.size() > kChunk && !full()) {
+            out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+            written_ += text_.size();
+            text_.clear();
         }
     }
-    text.resize(total - written, '\n');
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return out ? 0 : 1;
+
+    // 0 when the whole file was written, 1 otherwise.
+    int finish() {
+        text_.resize(total_ - written_, '\n');
+        out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        return out_ ? 0 : 1;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 65536;
+    std::ofstream out_;
+    std::size_t total_;
+    std::size_t written_ = 0;
+    std::string text_;
+};
+
+int writeHtml(std::size_t total, const char* path) {
+    std::mt19937 random(20261217);
+    CorpusFile file(path, total);
+    constexpr std::size_t kAddressEvery = 4096;
+    file.append("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Staff &amp; contact</title>"
+                "</head>\n<body>\n");
+    std::size_t nextAddress = kAddressEvery;
+    for (std::uint64_t id = 0; !file.full();) {
+        file.append(htmlBlock(random));
+        if (file.size() >= nextAddress) {
+            file.append("<p>Contact: " + htmlAddress(id++) + "</p>\n");
+            nextAddress += kAddressEvery;
+        }
+    }
+    return file.finish();
 }
 
 // A name of the directory pages, from a small stock as real names are.
@@ -198,27 +227,20 @@ std::string denseEntry(std::mt19937& random, std::uint64_t& nextPerson) {
 
 int writeDenseHtml(std::size_t total, const char* path) {
     std::mt19937 random(20261218);
-    std::ofstream out(path, std::ios::binary);
-    std::string text = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>People &amp; lists</title>"
-                       "</head>\n<body>\n";
-    std::size_t written = 0;
+    CorpusFile file(path, total);
+    file.append("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>People &amp; lists</title>"
+                "</head>\n<body>\n");
     std::uint64_t nextPerson = 0;
-    for (std::uint64_t entry = 0; written + text.size() < total; ++entry) {
+    for (std::uint64_t entry = 0; !file.full(); ++entry) {
         // A new section every so often, as pages of a site concatenated read.
         if (entry % 200 == 0) {
-            text += std::string(entry == 0 ? "" : "</ul></table>\n") + "<h2>Section " + std::to_string(entry / 200) +
-                    "</h2>\n<table class=\"directory\"><tr><th>Name</th><th>E-mail</th><th>Office</th></tr>\n<ul>\n";
+            file.append(
+                std::string(entry == 0 ? "" : "</ul></table>\n") + "<h2>Section " + std::to_string(entry / 200) +
+                "</h2>\n<table class=\"directory\"><tr><th>Name</th><th>E-mail</th><th>Office</th></tr>\n<ul>\n");
         }
-        text += denseEntry(random, nextPerson);
-        if (text.size() > 65536) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            written += text.size();
-            text.clear();
-        }
+        file.append(denseEntry(random, nextPerson));
     }
-    text.resize(total - written, '\n');
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return out ? 0 : 1;
+    return file.finish();
 }
 
 } // namespace
