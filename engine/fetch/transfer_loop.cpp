@@ -257,7 +257,8 @@ void TransferLoop::own() {
             }
             anyRunning = takeQueued(held) || anyRunning;
         }
-        const int count = epoll_wait(epoll_, events.data(), kEventsPerRound, waitMilliseconds(anyRunning, nextJudgement));
+        const int count =
+            epoll_wait(epoll_, events.data(), kEventsPerRound, waitMilliseconds(anyRunning, nextJudgement));
         // The stall rule judges the moment this round began, once the round has read every byte that
         // had arrived by then: a thread that was slow to run must not take the bytes it had yet to
         // read for bytes the server never sent.

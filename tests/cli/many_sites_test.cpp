@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace lumeno::test {
 namespace {
@@ -331,6 +332,30 @@ TEST(ManySites, AnOutputFileThatIsTheInputFileIsRefused) {
         EXPECT_EQ(fileText(listPath), list);
     }
     std::filesystem::remove(listPath);
+}
+
+// A width the system's open files cannot hold: said once, in the user's language, and the run goes on
+// narrower with the same results. The limit is lowered in this test's own process (each test runs in
+// one of its own), whose children inherit it.
+TEST(ManySites, AWidthTheOpenFilesCannotHoldIsNarrowedAndSaidSo) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit lowered{std::min<rlim_t>(limit.rlim_cur, 256), std::min<rlim_t>(limit.rlim_max, 256)};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto site = slowSite(1, 0ms);
+    const ChildOutcome wide = runCli({"--parallel", "1000", site->url("/")});
+    const ChildOutcome chinese = runCliWith({"LANG=zh_CN.UTF-8"}, {"--parallel", "1000", "-q", site->url("/")});
+    setrlimit(RLIMIT_NOFILE, &limit); // as root; otherwise this process keeps the lower limit
+
+    EXPECT_EQ(wide.exitStatus, 0);
+    EXPECT_EQ(wide.out, runCli({"--jobs", "1", site->url("/")}).out);
+    const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n') + 1); };
+    EXPECT_EQ(firstLine(wide.err),
+              "lumeno-mailscan-cli: --parallel 1000 needs about 3064 open files, but this system allows "
+              "256 (ulimit -Hn): 64 requests at once instead\n");
+    EXPECT_EQ(firstLine(chinese.err),
+              "lumeno-mailscan-cli: --parallel 1000 需要大约 3064 个打开的文件，但本系统只允许 256 "
+              "个（ulimit -Hn）。本次运行改为同时发出 64 个请求。\n");
 }
 
 } // namespace
