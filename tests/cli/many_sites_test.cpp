@@ -119,32 +119,39 @@ TEST(ManySites, TwoStartAddressesOnOneHostShareItsLimitOfSixRequests) {
     EXPECT_NE(run.out.find("p11@pages.example\n"), std::string::npos);
 }
 
-// The limit over every host of the run that --help promises: at most 32 requests in flight in all,
-// though the sites of the run would take six each.
-TEST(ManySites, AllTheSitesOfARunShareALimitOf32RequestsInFlight) {
+// The width --help promises over every host of the run: at most --parallel requests in flight in
+// all and --per-host on one site, and both reached when the sites would take more.
+TEST(ManySites, AllTheSitesOfARunShareTheWidthItIsGiven) {
     InFlight inFlight;
     std::string links;
     for (int page = 0; page < 6; ++page) {
         links += "<a href='/p" + std::to_string(page) + ".html'>p</a>";
     }
+    std::vector<std::unique_ptr<InFlight>> onSite;
     std::vector<std::unique_ptr<TestServer>> sites;
     std::string list;
     for (int number = 0; number < 12; ++number) {
-        sites.push_back(std::make_unique<TestServer>([&](httplib::Server& s) {
+        onSite.push_back(std::make_unique<InFlight>());
+        sites.push_back(std::make_unique<TestServer>([&, &site = *onSite.back()](httplib::Server& s) {
             s.Get("/", [&](const auto&, auto& res) { html(res, links); });
             s.Get(R"(/p\d+\.html)", [&](const auto&, auto& res) {
                 inFlight.enter();
+                site.enter();
                 std::this_thread::sleep_for(200ms);
+                site.leave();
                 inFlight.leave();
                 html(res, "x");
             });
         }));
         list += sites.back()->url("/") + "\n";
     }
-    const ChildOutcome run = runCli({"--jobs", "12", "--input", "-"}, list);
+    const ChildOutcome run = runCli({"--parallel", "20", "--per-host", "4", "--input", "-"}, list);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_LE(inFlight.most.load(), 32);
-    EXPECT_GT(inFlight.most.load(), 6); // more than one host's share: the sites do run together
+    EXPECT_EQ(inFlight.most.load(), 20);
+    for (const auto& site : onSite) {
+        EXPECT_LE(site->most.load(), 4);
+    }
+    EXPECT_TRUE(std::any_of(onSite.begin(), onSite.end(), [](const auto& site) { return site->most.load() == 4; }));
 }
 
 // --rate reaches the downloads: the requests to one host start at least 1/R s apart, the start page's
