@@ -2,6 +2,7 @@
 
 #include "fetch_failures.h"
 #include "ordered_crawl.h"
+#include "shared_downloads_parts.h"
 #include "site_address.h"
 
 #include <utility>
@@ -10,10 +11,12 @@ namespace lumeno {
 
 CurlFetch::CurlFetch(FetchOptions options)
     : own_(std::make_unique<SharedDownloads>(std::move(options)))
-    , downloads_(*own_) {}
+    , shared_(*own_)
+    , downloads_(shared_.parts()) {}
 
 CurlFetch::CurlFetch(SharedDownloads& shared)
-    : downloads_(shared) {}
+    : shared_(shared)
+    , downloads_(shared.parts()) {}
 
 // The transfer runs on the loop's owner thread; this thread sleeps until it has ended, its cancel
 // flag is set (wake() makes it look at once), or its origin is given up while it waits its turn.

@@ -8,7 +8,8 @@
 
 namespace lumeno {
 
-OrderedCrawl::OrderedCrawl(SharedDownloads& downloads, const TextList& addresses, const std::atomic<bool>& cancel)
+OrderedCrawl::OrderedCrawl(SharedDownloads::Parts& downloads, const TextList& addresses,
+                           const std::atomic<bool>& cancel)
     : downloads_(downloads)
     , loop_(downloads.loop())
     , addresses_(addresses)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "page_fetch.h"
-#include "shared_downloads.h"
+#include "shared_downloads_parts.h"
 
 #include <atomic>
 #include <cstddef>
@@ -28,7 +28,7 @@ namespace lumeno {
 // robots.txt that has come in is read by the crawl that finds it, without the loop's lock.
 class OrderedCrawl final : public PageSequence {
 public:
-    OrderedCrawl(SharedDownloads& downloads, const TextList& addresses, const std::atomic<bool>& cancel);
+    OrderedCrawl(SharedDownloads::Parts& downloads, const TextList& addresses, const std::atomic<bool>& cancel);
     ~OrderedCrawl() override;
     OrderedCrawl(const OrderedCrawl&) = delete;
     OrderedCrawl& operator=(const OrderedCrawl&) = delete;
@@ -58,7 +58,7 @@ private:
     void collectFinished();
     void throwIfCancelled();
 
-    SharedDownloads& downloads_;
+    SharedDownloads::Parts& downloads_;
     TransferLoop& loop_;
     const TextList& addresses_;
     const std::atomic<bool>& cancel_;

@@ -1,6 +1,6 @@
 #include "promised_times.h"
 #include "task_harness.h"
-#include "transfer_loop.h"
+#include "transfer_width.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,6 +5,7 @@
 #include "host_time_outs.h"
 #include "request_start.h"
 #include "robots_cache.h"
+#include "shared_downloads.h"
 #include "transfer_loop.h"
 #include "transfer_width.h"
 
@@ -18,9 +19,9 @@ namespace lumeno {
 // origins given up after their downloads timed out again and again (HostTimeOuts). Requests of
 // every kind start in one place (RequestStart), which the robots.txt cache uses like any page. The
 // pacer, the starts, the cache and the time-outs are used under the loop's lock.
-class SharedDownloads {
+class SharedDownloads::Parts {
 public:
-    explicit SharedDownloads(FetchOptions options, TransferWidth width = {})
+    Parts(FetchOptions options, TransferWidth width)
         : pacer_(options.hostInterval)
         , loop_(std::move(options), width,
                 [this](const std::string& origin, bool timedOut) { timeOuts_.ended(origin, timedOut); })
