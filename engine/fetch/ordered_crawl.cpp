@@ -29,7 +29,7 @@ CrawledPage OrderedCrawl::next() {
     {
         TransferLoop::Lock held = loop_.lock();
         bool robotsArrived = false;
-        do {
+        for (;;) {
             loop_.waitUntil(
                 held,
                 [&] {
@@ -43,7 +43,11 @@ CrawledPage OrderedCrawl::next() {
                            (!finished_.empty() && finished_.front() == nextToHand_);
                 },
                 &nextTurn_);
-        } while (robotsArrived && readArrivedRobots(held) && !cancel_);
+            if (!robotsArrived || cancel_) {
+                break;
+            }
+            readArrivedRobots(held);
+        }
     }
     throwIfCancelled();
     collectFinished();
@@ -125,18 +129,17 @@ void OrderedCrawl::noteFinished(const TransferLoop::Lock& /*held*/) {
     std::sort(finished_.begin(), finished_.end());
 }
 
-bool OrderedCrawl::readArrivedRobots(TransferLoop::Lock& held) {
+void OrderedCrawl::readArrivedRobots(TransferLoop::Lock& held) {
     RobotsCache& robots = downloads_.robots(held);
     std::vector<RobotsCache::Arrived> arrived = robots.takeArrived(held);
     if (arrived.empty()) {
-        return false;
+        return;
     }
     // Installed whatever happens meanwhile, a stop included: other crawls wait for these origins.
     held.unlock();
     std::vector<RobotsCache::Read> read = robots.read(std::move(arrived));
     held.lock();
     robots.install(held, std::move(read));
-    return true;
 }
 
 void OrderedCrawl::collectFinished() {

@@ -52,8 +52,8 @@ private:
     Slot& slotAt(std::size_t position) { return window_[position - nextToHand_]; }
     // Moves the finished downloads from `running_` to `finished_`.
     void noteFinished(const TransferLoop::Lock& held);
-    // Reads the robots.txt files that have come in, without the lock; whether there were any.
-    bool readArrivedRobots(TransferLoop::Lock& held);
+    // Reads the robots.txt files that have come in, without the lock.
+    void readArrivedRobots(TransferLoop::Lock& held);
     // Without the lock: their pages taken and decoded, their downloads given back.
     void collectFinished();
     void throwIfCancelled();
