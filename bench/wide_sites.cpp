@@ -11,6 +11,7 @@
 // the last such question.
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -171,15 +172,15 @@ int main(int argc, char** argv) {
             if ((ready[static_cast<std::size_t>(i)].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) == 0U) {
                 continue;
             }
-            char buffer[16384];
-            const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+            std::array<char, 16384> buffer{};
+            const ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
             if (got <= 0) {
                 if (got == 0 || errno != EAGAIN) {
                     close(fd);
                 }
                 continue;
             }
-            connection.in.append(buffer, static_cast<std::size_t>(got));
+            connection.in.append(buffer.data(), static_cast<std::size_t>(got));
             for (auto end = connection.in.find("\r\n\r\n"); end != std::string::npos;
                  end = connection.in.find("\r\n\r\n")) {
                 const auto pathStart = connection.in.find(' ') + 1;

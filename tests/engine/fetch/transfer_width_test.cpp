@@ -68,11 +68,13 @@ TEST(TransferWidth, NeverMoreInFlightThanTheWidthAndTheWidthReachedWhenEnoughOri
     constexpr int kOrigins = 6; // 12 requests wanted at once: more than the width in all
     InFlight all;
     std::vector<std::unique_ptr<Origin>> origins;
+    origins.reserve(kOrigins);
     for (int i = 0; i < kOrigins; ++i) {
         origins.push_back(std::make_unique<Origin>(all));
     }
     SharedDownloads downloads(FetchOptions{}, kWidth);
     std::vector<std::future<std::vector<CrawledPage>>> crawls;
+    crawls.reserve(origins.size());
     for (const auto& origin : origins) {
         crawls.push_back(std::async(std::launch::async, [&downloads, &origin] {
             CurlFetch fetch(downloads);
@@ -97,12 +99,14 @@ TEST(TransferWidth, AStopAtFullWidthEndsEveryDownloadWithinThePromisedTime) {
     constexpr TransferWidth kWidth{24, 6};
     InFlight unused;
     std::vector<std::unique_ptr<Origin>> origins;
+    origins.reserve(5);
     for (int i = 0; i < 5; ++i) {
         origins.push_back(std::make_unique<Origin>(unused));
     }
     SharedDownloads downloads(FetchOptions{}, kWidth);
     std::atomic<bool> cancel{false};
     std::vector<std::future<bool>> crawls;
+    crawls.reserve(origins.size());
     for (const auto& origin : origins) {
         crawls.push_back(std::async(std::launch::async, [&downloads, &origin, &cancel] {
             CurlFetch fetch(downloads);
