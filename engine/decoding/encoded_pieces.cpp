@@ -5,6 +5,7 @@
 #include "encoded_forms.h"
 #include "html_entities.h"
 #include "html_named_references.h"
+#include "marker_search.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -212,8 +213,12 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
          part = std::max(part + BusyByteSearch::kSpan, decidedTo_)) {
         const PagePiece searched{part, std::min(to, part + BusyByteSearch::kSpan)};
         busy_.findMarkersOrCreating(searched.begin, searched.end, found_);
-        if (found_.holdsEveryChange && !foundChangeIn(searched, part, References::AllChange)) {
-            lookAtOnlyMarkers(searched);
+        if (found_.holdsEveryChange) {
+            if (foundChangeIn(searched, part, References::AllChange)) {
+                lookAtChanges(searched);
+            } else {
+                lookAtOnlyMarkers(searched);
+            }
             continue;
         }
         for (std::size_t i = 0; i < found_.count; ++i) {
@@ -241,6 +246,56 @@ void EncodedPieceFinder::lookAtOnlyMarkers(PagePiece searched) {
     for (const std::size_t at : {first, last}) {
         if (at != kNone && at >= decidedTo_) {
             lookAt(at, searched);
+        }
+    }
+}
+
+// The bytes of a part of prose, where every change was found with the markers: a piece is kept for
+// what may put the marker in, or for a change beside a marker, so that the markers of an address
+// list cost no look of their own but where a change stands beside them. The pieces of the part's
+// first and last markers may reach out of it, beyond the changes found: those two are looked at as
+// in HTML, and so is every marker that decoding may change.
+void EncodedPieceFinder::lookAtChanges(PagePiece searched) {
+    std::size_t first = kNone;
+    std::size_t last = kNone;
+    for (std::size_t i = 0; i < found_.count; ++i) {
+        const std::size_t at = searched.begin + found_.offsets[i];
+        if (at >= decidedTo_ && beginsWith(page_.substr(at), marker_)) {
+            first = std::min(first, at);
+            last = at;
+        }
+    }
+    PagePiece piece;               // the piece of the last change that was no more than a change
+    bool pieceHoldsMarker = false; // and whether a marker stands in it
+    for (std::size_t i = 0; i < found_.count; ++i) {
+        const std::size_t at = searched.begin + found_.offsets[i];
+        if (at < decidedTo_) {
+            continue;
+        }
+        if (beginsWith(page_.substr(at), marker_)) {
+            if (at == first || at == last || markerMayChange_) {
+                lookAt(at, searched);
+            }
+            continue;
+        }
+        // Most "&"s of a page cannot put the marker in, and matter only beside one.
+        const bool mayCreate = !startsNoCreatingReference(at);
+        if (mayCreate) {
+            const unsigned events = eventsAt(at);
+            if ((events & kCreating) != 0) {
+                keep(pieceAround(at));
+                continue;
+            }
+            if ((events & kChanging) == 0) {
+                continue;
+            }
+        }
+        if (at >= piece.end) {
+            piece = pieceAround(at);
+            pieceHoldsMarker = findMarker(page_.substr(0, piece.end), marker_, piece.begin) != std::string_view::npos;
+        }
+        if (pieceHoldsMarker && (mayCreate || (eventsAt(at) & kChanging) != 0)) {
+            keep(piece);
         }
     }
 }
