@@ -86,8 +86,7 @@ ReferenceKind kindOf(std::string_view characters) {
     return inert ? ReferenceKind::Inert : ReferenceKind::Changing;
 }
 
-// A name of at most eight bytes, ";" included, as a number: the names a page writes most are
-// that short, and a search among numbers compares no bytes one by one.
+// The names the finder keeps the last looked-up of: at most eight bytes, ";" included, as a number.
 constexpr std::size_t kShortName = sizeof(std::uint64_t);
 
 std::uint64_t shortNameKey(std::string_view name) {
@@ -95,44 +94,6 @@ std::uint64_t shortNameKey(std::string_view name) {
     std::memcpy(&key, name.data(), std::min(name.size(), kShortName));
     return key;
 }
-
-struct ShortName {
-    std::uint64_t key = 0;
-    std::uint16_t index = 0; // in the table
-};
-
-// The short names written with their ";", by key.
-const std::vector<ShortName>& shortNames() {
-    static const std::vector<ShortName> names = [] {
-        std::vector<ShortName> all;
-        const auto references = htmlNamedReferences();
-        for (std::size_t i = 0; i < references.size(); ++i) {
-            const std::string_view name = references[i].name;
-            if (name.size() <= kShortName && name.ends_with(';')) {
-                all.push_back({shortNameKey(name), static_cast<std::uint16_t>(i)});
-            }
-        }
-        std::ranges::sort(all, {}, &ShortName::key);
-        return all;
-    }();
-    return names;
-}
-
-// The reference of the table named `name`, ";" included; nullptr when there is none.
-const NamedReference* namedReference(std::string_view name) {
-    const auto references = htmlNamedReferences();
-    if (name.size() <= kShortName) {
-        const auto& names = shortNames();
-        const std::uint64_t key = shortNameKey(name);
-        const auto found = std::ranges::lower_bound(names, key, {}, &ShortName::key);
-        return found != names.end() && found->key == key ? &references[found->index] : nullptr;
-    }
-    const auto found = std::ranges::lower_bound(references, name, {}, &NamedReference::name);
-    return found != references.end() && found->name == name ? &*found : nullptr;
-}
-
-// At least the longest name of the table, ";" included (32 bytes).
-constexpr std::size_t kLongestName = 40;
 
 } // namespace
 
@@ -413,7 +374,7 @@ bool EncodedPieceFinder::isInertReference(std::size_t at) const {
     if (markerInReferences_) {
         return false;
     }
-    const std::string_view rest = page_.substr(at + 1, kLongestName);
+    const std::string_view rest = page_.substr(at + 1, kLongestReferenceName);
     const std::size_t semicolon = rest.find(';');
     if (semicolon == std::string_view::npos) {
         return false;
@@ -439,7 +400,7 @@ bool EncodedPieceFinder::isInertReference(std::size_t at) const {
 // writes a few names over and over.
 const NamedReference* EncodedPieceFinder::recentReference(std::string_view name) const {
     if (name.size() > kShortName) {
-        return namedReference(name);
+        return findNamedReference(name);
     }
     const std::uint64_t key = shortNameKey(name); // never 0: the name holds its ";"
     constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
@@ -447,7 +408,7 @@ const NamedReference* EncodedPieceFinder::recentReference(std::string_view name)
     static_assert(std::tuple_size_v<decltype(recentNames_)> == std::size_t{1} << kSlotBits);
     RecentName& slot = recentNames_.at((key * kOdd) >> (64U - kSlotBits));
     if (slot.key != key) {
-        slot = {key, namedReference(name)};
+        slot = {key, findNamedReference(name)};
     }
     return slot.reference;
 }
