@@ -217,14 +217,18 @@ void EncodedPieceFinder::lookAtOnlyMarkers(PagePiece searched) {
 // first and last markers may reach out of it, beyond the changes found: those two are looked at as
 // in HTML, and so is every marker that decoding may change.
 void EncodedPieceFinder::lookAtChanges(PagePiece searched) {
+    const auto markerAt = [this](std::size_t at) {
+        return page_[at] == marker_.front() && beginsWith(page_.substr(at), marker_);
+    };
     std::size_t first = kNone;
-    std::size_t last = kNone;
-    for (std::size_t i = 0; i < found_.count; ++i) {
+    for (std::size_t i = 0; i < found_.count && first == kNone; ++i) {
         const std::size_t at = searched.begin + found_.offsets[i];
-        if (at >= decidedTo_ && beginsWith(page_.substr(at), marker_)) {
-            first = std::min(first, at);
-            last = at;
-        }
+        first = at >= decidedTo_ && markerAt(at) ? at : kNone;
+    }
+    std::size_t last = kNone;
+    for (std::size_t i = found_.count; i > 0 && last == kNone; --i) {
+        const std::size_t at = searched.begin + found_.offsets[i - 1];
+        last = at >= decidedTo_ && markerAt(at) ? at : kNone;
     }
     PagePiece piece;               // the piece of the last change that was no more than a change
     bool pieceHoldsMarker = false; // and whether a marker stands in it
@@ -233,7 +237,7 @@ void EncodedPieceFinder::lookAtChanges(PagePiece searched) {
         if (at < decidedTo_) {
             continue;
         }
-        if (beginsWith(page_.substr(at), marker_)) {
+        if (markerAt(at)) {
             if (at == first || at == last || markerMayChange_) {
                 lookAt(at, searched);
             }
