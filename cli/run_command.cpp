@@ -4,6 +4,7 @@
 #include "cli_texts.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
+#include "open_files.h"
 #include "public_address.h"
 #include "report_writer.h"
 #include "run_progress.h"
@@ -85,6 +86,7 @@ FetchOptions fetchOptionsOf(const CliOptions& options) {
     // robots.txt speaks to crawlers that follow links on their own; one level down, the user named
     // the start page and its links are what was asked for.
     fetch.honourRobots = options.depth >= 2 && !options.ignoreRobots;
+    fetch.caFile = options.caFile;
     return fetch;
 }
 
@@ -112,6 +114,22 @@ bool outputIsTheInput(const CliOptions& options) {
            input.st_ino == output.st_ino;
 }
 
+// The width asked for, within the open files the system allows once the soft limit is raised to the
+// hard one; narrower, and said so, when it cannot be had.
+TransferWidth widthOf(const CliOptions& options) {
+    TransferWidth width{options.parallel, options.perHost};
+    const std::uint64_t allowed = raiseOpenFilesLimit();
+    const std::uint64_t needed = openFilesFor(options.parallel);
+    if (needed > allowed) {
+        width.inAll = widestWithin(allowed);
+        const std::string message =
+            filled(translated(cli_texts::kWidthCut), {std::to_string(options.parallel), std::to_string(needed),
+                                                      std::to_string(allowed), std::to_string(width.inAll)});
+        std::fprintf(stderr, "%s: %s\n", cli_texts::kProgramName, message.c_str());
+    }
+    return width;
+}
+
 } // namespace
 
 int runCommand(const CliOptions& options) {
@@ -120,6 +138,12 @@ int runCommand(const CliOptions& options) {
                    translated(cli_texts::kOutputIsInput));
         return kExitUsage;
     }
+    // A CA file named but not there would fail every https page one by one: said once, at the start.
+    if (!options.caFile.empty() && access(options.caFile.c_str(), R_OK) != 0) {
+        printError(filled(translated(cli_texts::kCannotRead), {options.caFile}), std::strerror(errno));
+        return kExitUsage;
+    }
+    const TransferWidth width = widthOf(options);
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     RunProgress progress(progressLine);
     std::optional<StartAddressSource> source;
@@ -185,7 +209,13 @@ int runCommand(const CliOptions& options) {
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
     settings.crawlLimits = crawlLimitsOf(options);
-    settings.jobs = options.jobs;
+    // As many tasks as requests may be in flight, unless told: --parallel alone fills its width. No
+    // more than the start addresses, when their number is known.
+    settings.jobs = options.jobs != 0 ? options.jobs : width.inAll;
+    if (source->count()) {
+        settings.jobs = static_cast<int>(std::clamp<std::size_t>(*source->count(), 1, settings.jobs));
+    }
+    settings.width = width;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
     bool startPageFailed = false;

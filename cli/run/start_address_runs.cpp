@@ -36,7 +36,7 @@ std::size_t heldBytes(const StartAddressResult& result) {
 
 StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& progress)
     : progress_(progress)
-    , downloads_(settings.fetch, settings.maxRequests)
+    , downloads_(settings.fetch, settings.width)
     , heldCap_(settings.heldResultsCap) {
     for (int job = 0; job < settings.jobs; ++job) {
         workers_.push_back(std::make_unique<TaskWorker>(settings.marker, settings.subPageMode, settings.crawlLimits,

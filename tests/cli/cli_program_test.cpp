@@ -251,10 +251,15 @@ TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
         {{"--format", "sqlite", site}, "--format sqlite needs --output FILE"},
         {{"--marker", "@@", site}, R"(--marker takes exactly one character, not "@@")"},
         {{"--marker", "", site}, R"(--marker takes exactly one character, not "")"},
-        {{"--jobs", "0", site}, R"(--jobs takes a whole number from 1 to 256, not "0")"},
-        {{"--jobs", "257", site}, R"(--jobs takes a whole number from 1 to 256, not "257")"},
-        {{"--jobs", "4x", site}, R"(--jobs takes a whole number from 1 to 256, not "4x")"},
-        {{"--jobs", "", site}, R"(--jobs takes a whole number from 1 to 256, not "")"},
+        {{"--jobs", "0", site}, R"(--jobs takes a whole number from 1 to 10000, not "0")"},
+        {{"--jobs", "10001", site}, R"(--jobs takes a whole number from 1 to 10000, not "10001")"},
+        {{"--jobs", "4x", site}, R"(--jobs takes a whole number from 1 to 10000, not "4x")"},
+        {{"--jobs", "", site}, R"(--jobs takes a whole number from 1 to 10000, not "")"},
+        {{"--parallel", "0", site}, R"(--parallel takes a whole number from 1 to 10000, not "0")"},
+        {{"--parallel", "10001", site}, R"(--parallel takes a whole number from 1 to 10000, not "10001")"},
+        {{"--per-host", "65", site}, R"(--per-host takes a whole number from 1 to 64, not "65")"},
+        {{"--per-host", "six", site}, R"(--per-host takes a whole number from 1 to 64, not "six")"},
+        {{"--cacert", "/no/such/ca.pem", site}, "cannot read /no/such/ca.pem: No such file or directory"},
         {{"--no-such-option", site}, "unknown option --no-such-option"},
         {{"-qZ", site}, "unknown option -Z"},
         {{"--quiet=1", site}, "--quiet takes no value"},
@@ -293,7 +298,7 @@ TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
                                (fromTheCommandLine ? "Try 'lumeno-mailscan-cli --help' for more information.\n" : ""));
     }
     EXPECT_EQ(runCliWith({std::string(kChinese)}, {"--jobs", "0", "x"}).err,
-              "lumeno-mailscan-cli: --jobs 的取值为 1 到 256 的整数，而不是 \"0\"\n"
+              "lumeno-mailscan-cli: --jobs 的取值为 1 到 10000 的整数，而不是 \"0\"\n"
               "请运行“lumeno-mailscan-cli --help”了解更多信息。\n");
 }
 

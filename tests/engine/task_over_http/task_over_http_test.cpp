@@ -1,6 +1,6 @@
 #include "promised_times.h"
 #include "task_harness.h"
-#include "transfer_loop.h"
+#include "transfer_width.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,7 +135,7 @@ TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
     EXPECT_EQ(task.writes("status").back(), "任务结束");
     // "/", a.html, the held pages asked for beside it, and the one its end made room for.
     std::this_thread::sleep_for(100ms); // a request still on its way would arrive now
-    EXPECT_LE(site.paths().size(), std::size_t{2 + kMaxRequestsPerHost});
+    EXPECT_LE(site.paths().size(), std::size_t{2 + kMaxRequestsPerOrigin});
 }
 
 // Runs a task on its own thread, presses the button once the server is stalling on `stalledPath`,
