@@ -115,13 +115,16 @@ inline constexpr const char* kBadUserAgent = english("--user-agent takes one lin
 inline constexpr const char* kBadHeader = english("--header takes \"Name: value\" on one line, not \"%s\"");
 inline constexpr const char* kModeAgainstDepth =
     english("--mode current is --depth 0 and --mode sub a depth from 1: they disagree");
+// A byte of no UTF-8 character is no character: it is shown as "\xHH".
 inline constexpr const char* kBadMarker = english("--marker takes exactly one character, not \"%s\"");
-inline constexpr const char* kCannotRead = english("cannot read %s");
-inline constexpr const char* kCannotWrite = english("cannot write %s");
+// A file the run cannot use and why: the system's reason, or one of ours ("cannot write FILE: REASON").
+inline constexpr const char* kCannotRead = english("cannot read %1$s: %2$s");
+inline constexpr const char* kCannotWrite = english("cannot write %1$s: %2$s");
 inline constexpr const char* kStandardOutput = english("standard output");
 // Why a database is refused for resuming: its start addresses are not the first ones of this run.
-inline constexpr const char* kOtherRun =
-    english("it holds the results of other start addresses than this run's first %s: give another file");
+inline constexpr PluralMessage kOtherRun =
+    englishPlural("its first %s start address is not this run's: give another file",
+                  "its first %s start addresses are not this run's: give another file");
 // Why the output file is refused when it is the input file.
 inline constexpr const char* kOutputIsInput = english("it is the --input file, which writing would empty");
 

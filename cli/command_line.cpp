@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "cli_texts.h"
+#include "printable.h"
 #include "utf8.h"
 
 #include <charconv>
@@ -201,7 +202,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case 'M':
             // The address walk looks for one character; any other marker would find nothing.
             if (!utf8::isSingleCharacter(value)) {
-                return badValue(cli_texts::kBadMarker, value);
+                return badValue(cli_texts::kBadMarker, printable(value));
             }
             options.marker = value;
             break;

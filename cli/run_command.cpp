@@ -2,15 +2,18 @@
 
 #include "address_selection.h"
 #include "cli_texts.h"
+#include "failure_words.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
 #include "open_files.h"
+#include "printable.h"
 #include "public_address.h"
 #include "report_writer.h"
 #include "run_progress.h"
 #include "sqlite_report.h"
 #include "start_address_runs.h"
 #include "start_address_source.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,9 +32,11 @@
 namespace lumeno {
 namespace {
 
-void printError(std::string_view what, std::string_view reason) {
-    std::fprintf(stderr, "%s: %.*s: %.*s\n", cli_texts::kProgramName, static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(reason.size()), reason.data());
+// "lumeno-mailscan-cli: cannot write FILE: REASON", the file and the reason placed by the
+// translation: one sentence in the user's language, the system's reason (strerror) in it too.
+void printError(const char* message, std::string_view file, std::string_view reason) {
+    const std::string line = filled(translated(message), {printable(file), reason});
+    std::fprintf(stderr, "%s: %s\n", cli_texts::kProgramName, line.c_str());
 }
 
 // The output file, opened before the scans, so that a wrong path is reported at once, not after an
@@ -134,13 +139,12 @@ TransferWidth widthOf(const CliOptions& options) {
 
 int runCommand(const CliOptions& options) {
     if (outputIsTheInput(options)) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
-                   translated(cli_texts::kOutputIsInput));
+        printError(cli_texts::kCannotWrite, options.outputPath, translated(cli_texts::kOutputIsInput));
         return kExitUsage;
     }
     // A CA file named but not there would fail every https page one by one: said once, at the start.
     if (!options.caFile.empty() && access(options.caFile.c_str(), R_OK) != 0) {
-        printError(filled(translated(cli_texts::kCannotRead), {options.caFile}), std::strerror(errno));
+        printError(cli_texts::kCannotRead, options.caFile, std::strerror(errno));
         return kExitUsage;
     }
     const TransferWidth width = widthOf(options);
@@ -153,7 +157,7 @@ int runCommand(const CliOptions& options) {
             progress.startAddressDone();
         });
     } catch (const std::system_error& failure) {
-        printError(filled(translated(cli_texts::kCannotRead), {options.inputPath}), failure.code().message());
+        printError(cli_texts::kCannotRead, options.inputPath, failure.code().message());
         return kExitUsage;
     }
     if (source->count()) {
@@ -163,17 +167,19 @@ int runCommand(const CliOptions& options) {
     if (options.format == OutputFormat::Sqlite) {
         try {
             database.emplace(options.outputPath);
-        } catch (const std::runtime_error& failure) {
-            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+        } catch (const DatabaseError& failure) {
+            printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(failure.failure()));
             return kExitUsage;
         }
         // Resuming: the start addresses the database holds are this run's first ones, done already.
         const std::vector<std::string>& committed = database->committedStarts();
         for (std::size_t index = 0; index < committed.size(); ++index) {
             const std::optional<std::string> next = source->next();
-            if (!next || *next != committed[index]) {
-                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
-                           filled(translated(cli_texts::kOtherRun), {std::to_string(committed.size())}));
+            // Stored as UTF-8 alone (sqlite_report.h): compared as it was stored.
+            if (!next || utf8::percentEscaped(*next) != committed[index]) {
+                printError(
+                    cli_texts::kCannotWrite, options.outputPath,
+                    filled(translated(cli_texts::kOtherRun, committed.size()), {std::to_string(committed.size())}));
                 return kExitUsage;
             }
             progress.startAddressDone();
@@ -182,7 +188,7 @@ int runCommand(const CliOptions& options) {
     // A database is no stream: its file is SQLite's alone.
     OutputFile outputFile(database ? std::string() : options.outputPath);
     if (outputFile.fd() < 0) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), std::strerror(errno));
+        printError(cli_texts::kCannotWrite, options.outputPath, std::strerror(errno));
         return kExitUsage;
     }
 
@@ -199,8 +205,8 @@ int runCommand(const CliOptions& options) {
                 for (const std::string& written : database->committedAddresses()) {
                     selection->rememberWritten(written);
                 }
-            } catch (const std::runtime_error& failure) {
-                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+            } catch (const DatabaseError& failure) {
+                printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(failure.failure()));
                 return kExitUsage;
             }
         }
@@ -240,7 +246,7 @@ int runCommand(const CliOptions& options) {
             }
             // A full disk or a closed pipe will not take the rest either: stop at once rather than
             // download what cannot be written.
-            if (output.error() != 0 || (database && !database->error().empty())) {
+            if (output.error() != 0 || (database && database->error())) {
                 runs.requestStop();
             }
         });
@@ -253,8 +259,8 @@ int runCommand(const CliOptions& options) {
         }
     }
 
-    if (database && !database->error().empty()) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), database->error());
+    if (database && database->error()) {
+        printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(*database->error()));
         return kExitUsage;
     }
     startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
@@ -267,12 +273,12 @@ int runCommand(const CliOptions& options) {
     if (writeError != 0) {
         const std::string where =
             options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
-        printError(filled(translated(cli_texts::kCannotWrite), {where}), std::strerror(writeError));
+        printError(cli_texts::kCannotWrite, where, std::strerror(writeError));
         return kExitUsage;
     }
     if (source->readError() != 0) {
         const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
-        printError(filled(translated(cli_texts::kCannotRead), {what}), std::strerror(source->readError()));
+        printError(cli_texts::kCannotRead, what, std::strerror(source->readError()));
         return kExitUsage;
     }
     if (signal != 0) {

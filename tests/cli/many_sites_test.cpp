@@ -242,7 +242,7 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
             });
             ChildProcess child({"-f", f.format, site.url("/")}, {}, ChildProcess::Terminal::StandardError);
             // The page before the stalled one has been scanned, as the progress line says.
-            ASSERT_TRUE(child.waitForError(" 1 addresses"));
+            ASSERT_TRUE(child.waitForError(" 1 address,"));
             child.sendSignal(s.signal);
             std::this_thread::sleep_for(pause);
             child.sendSignal(s.signal);

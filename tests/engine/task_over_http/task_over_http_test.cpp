@@ -67,9 +67,10 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
     EXPECT_TRUE(shown("正在下载[ 25%]当前地址:" + site.url("/missing.html")));
     EXPECT_TRUE(shown("下载时发生错误:HTTP 404 Not Found"));
     EXPECT_TRUE(shown("正在下载[ 75%]当前地址:" + site.url("/p1.html")));
-    EXPECT_EQ(std::count_if(status.begin(), status.end(),
-                            [](const std::string& s) { return s.starts_with("下载时发生错误:Failed to connect"); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(status.begin(), status.end(),
+                      [](const std::string& s) { return s.starts_with("下载时发生错误:无法连接(Failed to connect"); }),
+        1);
     EXPECT_EQ(status.back(), "任务结束");
     EXPECT_EQ(task.view.caption, "开始扫描");
     EXPECT_TRUE(task.view.enabled);
