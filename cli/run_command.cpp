@@ -169,7 +169,7 @@ int runCommand(const CliOptions& options) {
     }
     std::optional<AddressSelection> selection;
     if (options.validOnly) {
-        selection.emplace(options.marker, options.sameSite);
+        selection.emplace(options.marker);
         if (database) {
             try {
                 for (const std::string& written : database->committedAddresses()) {
@@ -185,6 +185,8 @@ int runCommand(const CliOptions& options) {
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
     settings.crawlLimits = crawlLimitsOf(options);
+    settings.validOnly = options.validOnly;
+    settings.sameSite = options.sameSite;
     settings.jobs = options.jobs;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
