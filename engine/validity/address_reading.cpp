@@ -2,6 +2,7 @@
 
 #include "address_characters.h"
 #include "ascii.h"
+#include "html_entities.h"
 #include "utf8.h"
 
 #include <algorithm>
@@ -94,27 +95,49 @@ bool isQuote(char c) {
     return c == '\'' || c == '`';
 }
 
-// A character reference ("&#39;", "&apos;") ends right before `end`: what it stands for may be part
-// of the address, which the walk over the decoded page reads whole.
-bool referenceEndsAt(std::string_view text, std::size_t end) {
-    constexpr std::size_t kLongestName = 32;
+// Whether `characters` end in one an address holds.
+bool endsInAddressCharacter(std::string_view characters) {
+    if (characters.empty()) {
+        return false;
+    }
+    if (static_cast<unsigned char>(characters.back()) < 0x80) {
+        return isAtext(characters.back()) || characters.back() == '.';
+    }
+    std::size_t lead = 0;
+    char32_t codePoint = 0;
+    return characterBefore(characters, characters.size(), lead, codePoint) && isWordCharacter(codePoint);
+}
+
+// A character reference that stands for a character an address holds ends right before `end`
+// ("o&#39;brien", "jos&eacute;"): the address goes on before it, as the walk over the decoded page
+// reads it. One for a character no address holds ("&lt;", "&nbsp;") ends the address as that would.
+bool addressCharacterReferenceEndsAt(std::string_view text, std::size_t end) {
+    constexpr std::size_t kLongestReference = 42; // "&", the longest name HTML has, ";"
     if (end < 3 || text[end - 1] != ';') {
         return false;
     }
-    std::size_t at = end - 1;
-    while (at > 0 && end - at <= kLongestName && (ascii::isAlphanumeric(text[at - 1]) || text[at - 1] == '#')) {
-        --at;
+    const std::size_t from = end > kLongestReference ? end - kLongestReference : 0;
+    const std::size_t amp = text.rfind('&', end - 1);
+    if (amp == std::string_view::npos || amp < from) {
+        return false;
     }
-    return at > 0 && at + 1 < end && text[at - 1] == '&';
+    const std::optional<DecodedReference> reference = referenceAt(text, amp, ReferenceSite::Text);
+    return reference && amp + reference->length == end && endsInAddressCharacter(reference->characters);
 }
 
 bool startIsUnclear(std::string_view text, std::size_t begin, std::size_t at) {
     const std::string_view localPart = text.substr(begin, at - begin);
-    if (referenceEndsAt(text, begin) || (!localPart.empty() && isQuote(localPart.front()))) {
+    if (addressCharacterReferenceEndsAt(text, begin) || (!localPart.empty() && isQuote(localPart.front()))) {
         return true;
     }
+    // The path of a web address: a message's identifier in a link to a mailing list's archive
+    // ("https://lore.kernel.org/all/20241010-1-x@example.com/") is no mailbox of the page's.
+    if (localPart.starts_with('/') || localPart.find("//") != std::string_view::npos) {
+        return true;
+    }
+    // An attribute's value, quoted or a path: `data='x@…'`, `href=/r/x@…`.
     for (std::size_t at = 1; at < localPart.size(); ++at) {
-        if (isQuote(localPart[at]) && localPart[at - 1] == '=') {
+        if ((isQuote(localPart[at]) || localPart[at] == '/') && localPart[at - 1] == '=') {
             return true;
         }
     }
@@ -133,30 +156,39 @@ std::optional<std::size_t> lastCharacterBeyondAscii(std::string_view text, std::
 
 } // namespace
 
-std::optional<ReadAddress> readAddressAround(std::string_view text, std::size_t at, std::string_view marker) {
+std::optional<AddressSpan> spanAround(std::string_view text, std::size_t at, std::string_view marker) {
+    AddressSpan span;
+    span.marker = at;
     const std::size_t afterMarker = at + marker.size();
-    std::size_t end = domainEnd(text, afterMarker);
+    span.end = domainEnd(text, afterMarker);
     // A full stop after an address ends a sentence; it is not part of the domain.
-    while (end > afterMarker && text[end - 1] == '.') {
-        --end;
+    while (span.end > afterMarker && text[span.end - 1] == '.') {
+        --span.end;
     }
-    if (text.substr(afterMarker, end - afterMarker).find('.') == std::string_view::npos) {
+    if (text.substr(afterMarker, span.end - afterMarker).find('.') == std::string_view::npos) {
         return std::nullopt;
     }
     bool runsOn = false;
+    span.begin = localPartBegin(text, at, runsOn);
+    span.unclearStart = runsOn || startIsUnclear(text, span.begin, at);
+    return span;
+}
+
+ReadAddress judgedSpan(std::string_view text, const AddressSpan& span, std::string_view marker) {
     ReadAddress read;
-    read.begin = localPartBegin(text, at, runsOn);
-    read.end = end;
-    if (runsOn || startIsUnclear(text, read.begin, at)) {
+    read.begin = span.begin;
+    read.end = span.end;
+    const std::size_t afterMarker = span.marker + marker.size();
+    if (span.unclearStart) {
         read.judged.fault = AddressFault::UnclearStart;
-        read.judged.localPart = text.substr(read.begin, at - read.begin);
-        read.judged.domain = text.substr(afterMarker, end - afterMarker);
+        read.judged.localPart = text.substr(span.begin, span.marker - span.begin);
+        read.judged.domain = text.substr(afterMarker, span.end - afterMarker);
         return read;
     }
-    read.judged = judgeAddress(text.substr(read.begin, end - read.begin), marker);
+    read.judged = judgeAddress(text.substr(span.begin, span.end - span.begin), marker);
     // Letters beyond ASCII that run on after the domain, as words do in scripts without spaces,
     // are left behind one at a time while they make it no domain the list holds.
-    std::size_t shorter = end;
+    std::size_t shorter = span.end;
     while (isDomainFault(read.judged.fault)) {
         const std::optional<std::size_t> last = lastCharacterBeyondAscii(text, afterMarker, shorter);
         if (!last) {
@@ -166,13 +198,21 @@ std::optional<ReadAddress> readAddressAround(std::string_view text, std::size_t 
         while (shorter > afterMarker && text[shorter - 1] == '.') {
             --shorter;
         }
-        AddressJudgement judged = judgeAddress(text.substr(read.begin, shorter - read.begin), marker);
+        AddressJudgement judged = judgeAddress(text.substr(span.begin, shorter - span.begin), marker);
         if (judged.valid()) {
             read.end = shorter;
             read.judged = std::move(judged);
         }
     }
     return read;
+}
+
+std::optional<ReadAddress> readAddressAround(std::string_view text, std::size_t at, std::string_view marker) {
+    const std::optional<AddressSpan> span = spanAround(text, at, marker);
+    if (!span) {
+        return std::nullopt;
+    }
+    return judgedSpan(text, *span, marker);
 }
 
 } // namespace lumeno

@@ -18,12 +18,27 @@
 //   "联系info@例子.中国"), the address starts at the ASCII;
 // - where the markup makes the start unclear, the candidate is judged UnclearStart and left out,
 //   never listed as a shorter address: a local part that starts with a quote ("'" or "`") or holds
-//   one right after "=" (`data='x@y.com'`, `var a='x@y.com'`), that follows a character reference
-//   ("o&#39;brien@…", which the walk over the decoded page reads whole), or that runs on past 64
-//   bytes;
+//   one, or a "/", right after "=" (`data='x@y.com'`, `var a='x@y.com'`, `href=/r/x@y.com`), that
+//   follows a character reference of a character an address holds ("o&#39;brien@…", which the walk
+//   over the decoded page reads whole; not "&lt;x@y.com&gt;"), that starts with "/" or
+//   holds "//" (the path of a web address, "https://lore.kernel.org/all/1-x@example.com/"), or
+//   that runs on past 64 bytes;
 // - a domain ends before a full stop that ends a sentence, and where letters beyond ASCII run on
 //   after its last valid suffix ("例子.中国谢谢"), at the longest one the judgement admits.
 namespace lumeno {
+
+// The characters around a marker that may make an address, before any judgement: the bytes
+// [begin, end) of the text, the marker at `marker`.
+struct AddressSpan {
+    std::size_t begin = 0;
+    std::size_t marker = 0;
+    std::size_t end = 0;
+    bool unclearStart = false; // the markup leaves unclear where it starts (see above)
+};
+
+// The span around the marker that stands at `at` of `text`; nothing when the marker starts no
+// candidate, as with the walk: no "." after it.
+std::optional<AddressSpan> spanAround(std::string_view text, std::size_t at, std::string_view marker);
 
 struct ReadAddress {
     std::size_t begin = 0; // the address is the bytes [begin, end) of the text
@@ -31,8 +46,10 @@ struct ReadAddress {
     AddressJudgement judged;
 };
 
-// Reads the address around the marker that stands at `at` of `text`, and judges it. Nothing when
-// the marker starts no candidate, as with the walk: no "." after it.
+// The span judged: the address it holds, or the span itself and why it holds none.
+ReadAddress judgedSpan(std::string_view text, const AddressSpan& span, std::string_view marker);
+
+// spanAround() and judgedSpan() in one.
 std::optional<ReadAddress> readAddressAround(std::string_view text, std::size_t at, std::string_view marker);
 
 } // namespace lumeno

@@ -11,12 +11,28 @@ ValidAddressFilter::ValidAddressFilter(std::string marker, std::optional<std::st
     , site_(std::move(site)) {}
 
 std::optional<ValidAddressFilter::Admitted> ValidAddressFilter::admitAround(std::string_view text, std::size_t at) {
-    const std::optional<ReadAddress> read = readAddressAround(text, at, marker_);
-    if (!read) {
+    const std::optional<AddressSpan> span = spanAround(text, at, marker_);
+    if (!span) {
         return std::nullopt;
     }
-    const std::string_view address = text.substr(read->begin, read->end - read->begin);
-    return Admitted{admitJudged(address, read->judged), address};
+    const std::string_view spanText = text.substr(span->begin, span->end - span->begin);
+    if (span->unclearStart) {
+        // Its text may stand clear elsewhere ("brien@example.ie" after "o&#39;"): it is left out
+        // here, counted once, and decides nothing about that text.
+        if (!unclear_.contains(spanText)) {
+            unclear_.emplace(spanText);
+            ++dropped_.invalid;
+        }
+        return Admitted{Admission::Invalid, spanText};
+    }
+    // Most spans are the address they hold: a page's repeats are looked up, not judged again. (One
+    // the judgement shortened is judged again, to the same address.)
+    if (const auto known = seen_.find(spanText); known != seen_.end()) {
+        return Admitted{known->second == Admission::Listed ? Admission::ListedAlready : known->second, spanText};
+    }
+    const ReadAddress read = judgedSpan(text, *span, marker_);
+    const std::string_view address = text.substr(read.begin, read.end - read.begin);
+    return Admitted{admitJudged(address, read.judged), address};
 }
 
 Admission ValidAddressFilter::admit(std::string_view found) {
@@ -24,11 +40,10 @@ Admission ValidAddressFilter::admit(std::string_view found) {
 }
 
 Admission ValidAddressFilter::admitJudged(std::string_view found, const AddressJudgement& judged) {
-    const auto [seen, first] = seen_.try_emplace(std::string(found), Admission::Listed);
-    if (!first) {
-        return seen->second == Admission::Listed ? Admission::ListedAlready : seen->second;
+    if (const auto known = seen_.find(found); known != seen_.end()) {
+        return known->second == Admission::Listed ? Admission::ListedAlready : known->second;
     }
-    Admission& admission = seen->second;
+    Admission& admission = seen_.emplace(std::string(found), Admission::Listed).first->second;
     if (!judged.valid()) {
         admission = Admission::Invalid;
         ++dropped_.invalid;

@@ -4,6 +4,7 @@
 #include "dropped_addresses.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,10 +53,19 @@ public:
 private:
     Admission admitJudged(std::string_view found, const AddressJudgement& judged);
 
+    // Looked up by a string_view, without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <typename Value> using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
     std::string marker_;
     std::optional<std::string> site_;
     // What became of each text found, so that a text found again is judged and counted once.
-    std::unordered_map<std::string, Admission> seen_;
+    TextMap<Admission> seen_;
+    // The spans whose start the markup left unclear.
+    std::unordered_set<std::string, TextHash, std::equal_to<>> unclear_;
     // sameAddressKey() of every listed address.
     std::unordered_set<std::string> listedKeys_;
     DroppedAddresses dropped_;

@@ -201,6 +201,12 @@ const auto kReadings = std::to_array<ReadingCase>({
     {"`x@example.com`", "`x@example.com", AddressFault::UnclearStart},
     {"o&#39;brien@example.ie", "brien@example.ie", AddressFault::UnclearStart},
     {"o&apos;brien@example.ie", "brien@example.ie", AddressFault::UnclearStart},
+    {"// https://lore.kernel.org/all/2024-1-luca@example.com/", "//lore.kernel.org/all/2024-1-luca@example.com",
+     AddressFault::UnclearStart},
+    {"<a href=/r/x@example.com>", "href=/r/x@example.com", AddressFault::UnclearStart},
+    {"Ana &lt;ana@example.org&gt;", "ana@example.org", AddressFault::None},
+    {"Ana&nbsp;ana@example.org", "ana@example.org", AddressFault::None},
+    {"jos&eacute;@example.es", "@example.es", AddressFault::UnclearStart},
     {"x123456789012345678901234567890123456789012345678901234567890123456789@example.com",
      "56789012345678901234567890123456789012345678901234567890123456789@example.com", AddressFault::UnclearStart},
     // Beyond ASCII, as the page wrote it.
