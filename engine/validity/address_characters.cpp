@@ -28,24 +28,24 @@ bool isOfUnspacedScript(char32_t codePoint) {
     return uc_is_script(codePoint, han) || uc_is_script(codePoint, hiragana) || uc_is_script(codePoint, katakana);
 }
 
-bool characterBefore(std::string_view text, std::size_t end, std::size_t& begin, char32_t& codePoint) {
-    // A character takes at most four bytes: its lead byte is the first before `end` that is no
+bool characterBefore(std::string_view text, std::size_t before, std::size_t& lead, char32_t& codePoint) {
+    // A character takes at most four bytes: its lead byte is the first before `before` that is no
     // continuation byte.
-    std::size_t lead = end;
-    while (lead > 0 && end - lead < 4) {
-        --lead;
-        if (!utf8::isContinuationByte(text[lead])) {
+    std::size_t at = before;
+    while (at > 0 && before - at < 4) {
+        --at;
+        if (!utf8::isContinuationByte(text[at])) {
             break;
         }
     }
-    if (lead == end || static_cast<unsigned char>(text[lead]) < 0x80) {
+    if (at == before || static_cast<unsigned char>(text[at]) < 0x80) {
         return false;
     }
-    const utf8::Character character = utf8::decodeAt(text, lead);
-    if (!character.wellFormed || lead + character.length != end) {
+    const utf8::Character character = utf8::decodeAt(text, at);
+    if (!character.wellFormed || at + character.length != before) {
         return false;
     }
-    begin = lead;
+    lead = at;
     codePoint = character.codePoint;
     return true;
 }

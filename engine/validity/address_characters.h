@@ -17,8 +17,8 @@ bool isWordCharacter(char32_t codePoint);
 // one stands right before an ASCII local part, the page's words end there ("联系info@…").
 bool isOfUnspacedScript(char32_t codePoint);
 
-// The well-formed UTF-8 character beyond ASCII that ends right before `end` in `text`; its first
-// byte in `begin`. False when the bytes before `end` are ASCII or no such character.
-bool characterBefore(std::string_view text, std::size_t end, std::size_t& begin, char32_t& codePoint);
+// The well-formed UTF-8 character beyond ASCII that ends right before `before` in `text`; its first
+// byte in `lead`. False when the bytes before `before` are ASCII or no such character.
+bool characterBefore(std::string_view text, std::size_t before, std::size_t& lead, char32_t& codePoint);
 
 } // namespace lumeno::address_characters
