@@ -199,7 +199,7 @@ int runCommand(const CliOptions& options) {
     }
     std::optional<AddressSelection> selection;
     if (options.validOnly) {
-        selection.emplace(options.marker, options.sameSite);
+        selection.emplace(options.marker);
         if (database) {
             try {
                 for (const std::string& written : database->committedAddresses()) {
@@ -215,6 +215,8 @@ int runCommand(const CliOptions& options) {
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
     settings.crawlLimits = crawlLimitsOf(options);
+    settings.validOnly = options.validOnly;
+    settings.sameSite = options.sameSite;
     // As many tasks as requests may be in flight, unless told: --parallel alone fills its width. No
     // more than the start addresses, when their number is known.
     settings.jobs = options.jobs != 0 ? options.jobs : width.inAll;

@@ -32,8 +32,11 @@ public:
     std::string marker = "@";
     bool subPages = true;
     CrawlLimits limits;
+    bool validOnly = false; // 只列有效地址
     ScanRequest request() const {
-        return {address, marker, subPages ? ScanMode::SubPages : ScanMode::CurrentPage, limits};
+        ScanRequest request{address, marker, subPages ? ScanMode::SubPages : ScanMode::CurrentPage, limits};
+        request.validOnly = validOnly;
+        return request;
     }
 
     // The engine reports to this.

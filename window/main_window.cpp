@@ -38,8 +38,7 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     , mailExport_(new AddressCsvExport(*controls_.mailList))
     , view_(controls_)
     , wording_(view_)
-    , validAddresses_(wording_)
-    , engine_(validAddresses_, fetch)
+    , engine_(wording_, fetch)
     , runner_(engine_) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8(window_texts::kWindowCaptionPrefix) +
@@ -65,8 +64,6 @@ void MainWindow::pressScanButton() {
     // choices are saved before it starts, and the task does not race the disk. (A task that returns
     // to Idle between here and the press makes the press a start too; that one is saved after.)
     const bool startsFromIdle = engine_.runState() == RunState::Idle;
-    // Taken by a task that this press starts (as it begins, on this thread), and by no other.
-    validAddresses_.setChoice(controls_.validOnlyOption->isChecked(), controls_.markerBox->text().toStdString());
     if (startsFromIdle) {
         rememberTheScanStarting();
     }
@@ -82,8 +79,12 @@ void MainWindow::pressScanButton() {
 }
 
 ScanRequest MainWindow::scanRequest() const {
-    return {controls_.addressBox->text().toStdString(), controls_.markerBox->text().toStdString(),
-            controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage, CrawlLimits{}};
+    ScanRequest request;
+    request.address = controls_.addressBox->text().toStdString();
+    request.marker = controls_.markerBox->text().toStdString();
+    request.mode = controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage;
+    request.validOnly = controls_.validOnlyOption->isChecked();
+    return request;
 }
 
 void MainWindow::rememberTheScanStarting() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dropped_addresses.h"
 #include "found_on_list.h"
 #include "indexed_list.h"
-#include "valid_address_filter.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +36,7 @@ struct StartAddressResult {
     bool startPageFailed = false;
     bool complete = true;         // false when a stop cut the task short: what it found so far
     std::string startPageAddress; // where the start page was served from (after redirects); empty if not
+    DroppedAddresses dropped;     // under --valid-only: what the task's judgement left out
 };
 
 // What a run over its start addresses found, each address and page once over the whole run: the

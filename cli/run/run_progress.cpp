@@ -45,6 +45,12 @@ void RunProgress::skipped(std::string_view line) {
     show();
 }
 
+void RunProgress::note(std::string_view line) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    line_.printLine(line);
+    show();
+}
+
 void RunProgress::status(std::string_view text) {
     const std::lock_guard<std::mutex> held(mutex_);
     status_ = text;

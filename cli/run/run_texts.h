@@ -8,6 +8,10 @@
 namespace lumeno::run_texts {
 
 inline constexpr const char* kProgramName = "lumeno-mailscan-cli";
+// --same-site on a start page whose host has no registrable domain.
+inline constexpr const char* kNoSite =
+    english("--same-site keeps none of its addresses: its host has no site of its own "
+            "(an IP address, or a name under no public suffix)");
 // A start address that is empty once its blanks are gone.
 inline constexpr const char* kEmptyAddress = english("empty address");
 // A page robots.txt kept the crawl from requesting, with the reason.

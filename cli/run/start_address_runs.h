@@ -31,6 +31,8 @@ struct RunSettings {
     std::string marker = "@";
     bool subPageMode = true;
     CrawlLimits crawlLimits; // beyond one level: how deep, how many pages
+    bool validOnly = false;  // --valid-only: the tasks list valid addresses alone
+    bool sameSite = false;   // --same-site: of the start page's site alone (implies validOnly)
     int jobs = 8;            // start addresses in progress together
     TransferWidth width;     // requests in flight in all and to one origin, over every task
     // The most the finished results waiting for an earlier start address may hold: past it no task

@@ -1,10 +1,11 @@
 #include "task_worker.h"
 
+#include <utility>
+
 namespace lumeno {
 
-TaskWorker::TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
-                       SharedDownloads& downloads)
-    : request_{"", marker, subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage, limits}
+TaskWorker::TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads)
+    : request_(std::move(request))
     , report_(progress)
     , fetch_(downloads)
     , engine_(report_, fetch_) {}
@@ -22,6 +23,9 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
         engine_.requestStop();
     }
     engine_.finishTask();
+    if (engine_.startPageHasNoSite()) {
+        report_.keptNoAddress(engine_.context().startPageAddress);
+    }
     // A stop that came after the task had ended costs a task scanned again on resuming, no more.
     result.complete = !stop;
 
@@ -40,6 +44,7 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
     result.failures = std::move(report_.failures());
     result.skipped = std::move(report_.skipped());
     result.startPageFailed = report_.startPageFailed();
+    result.dropped = engine_.droppedAddresses();
     return result;
 }
 

@@ -3,6 +3,7 @@
 
 #include "address_extractor.h"
 #include "scan_engine.h"
+#include "valid_address_filter.h"
 
 namespace lumeno {
 
@@ -31,6 +32,35 @@ public:
 
     void comingSoon(std::string_view mail) override { engine_.ctx_.results.prefetchMail(mail); }
 
+    // Valid addresses alone: the judgement reads the address around the marker and decides; the
+    // events count the addresses listed, and what was left out is told as a rejected candidate.
+    void markerAt(std::string_view text, std::size_t at, bool decoded) override {
+        const std::optional<ValidAddressFilter::Admitted> admitted = engine_.validAddresses_->admitAround(text, at);
+        if (!admitted) {
+            return;
+        }
+        ScanContext& ctx = engine_.ctx_;
+        switch (admitted->admission) {
+        case Admission::Listed:
+            ctx.results.addMail(admitted->address, pageAddress_);
+            ++ctx.mailCount;
+            engine_.events_.addressFound(admitted->address, pageAddress_, ctx.mailCount);
+            break;
+        case Admission::ListedAlready:
+        case Admission::SameAddress:
+            if (!decoded) {
+                engine_.events_.addressFoundAgain(admitted->address, ctx.mailCount);
+            }
+            break;
+        case Admission::Invalid:
+        case Admission::OtherSite:
+            if (!decoded) {
+                engine_.events_.candidateRejected(ctx.mailCount);
+            }
+            break;
+        }
+    }
+
 private:
     ScanEngine& engine_;
     std::string_view pageAddress_;
@@ -39,7 +69,8 @@ private:
 void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
     events_.phase(TaskPhase::Analysing);
     ListingSink sink(*this, pageAddress);
-    if (extractAddresses(text, marker, sink, decodedWalk_)) {
+    const AddressReading reading = validAddresses_ ? AddressReading::Whole : AddressReading::Walk;
+    if (extractAddresses(text, marker, sink, decodedWalk_, reading)) {
         events_.phase(TaskPhase::AnalysisDone);
     }
 }

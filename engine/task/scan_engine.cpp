@@ -1,6 +1,8 @@
 #include "scan_engine.h"
 
 #include "address_completion.h"
+#include "site_of.h"
+#include "valid_address_filter.h"
 
 #include <exception>
 #include <string>
@@ -11,6 +13,8 @@ namespace lumeno {
 ScanEngine::ScanEngine(ScanEvents& events, PageFetch& fetch)
     : events_(events)
     , fetch_(fetch) {}
+
+ScanEngine::~ScanEngine() = default;
 
 void ScanEngine::toggleScan(const ScanRequest& request) {
     if (beginTask(request)) {
@@ -28,6 +32,7 @@ bool ScanEngine::beginTask(const ScanRequest& request) {
     }
     request_ = request;
     ctx_.results.clear();
+    validAddresses_.reset();
     pageLevels_.clear();
     events_.listsCleared();
     ctx_.mailCount = 0;
@@ -66,6 +71,14 @@ void ScanEngine::requestCloseStop() {
         ctx_.stopRequested = true;
     }
     fetch_.wake();
+}
+
+DroppedAddresses ScanEngine::droppedAddresses() const {
+    return validAddresses_ ? validAddresses_->dropped() : DroppedAddresses{};
+}
+
+bool ScanEngine::startPageHasNoSite() const {
+    return validAddresses_ && validAddresses_->keepsNoSite();
 }
 
 RunState ScanEngine::runState() const {
@@ -140,6 +153,10 @@ bool ScanEngine::fetchStartPage() {
     // After a redirect the page stands at another address, and its relative links are relative to that.
     ctx_.currentAddress = std::move(page.address);
     ctx_.startPageAddress = ctx_.currentAddress;
+    if (request_.validOnly || request_.sameSite) {
+        validAddresses_ = std::make_unique<ValidAddressFilter>(
+            request_.marker, request_.sameSite ? std::optional(siteOf(ctx_.startPageAddress)) : std::nullopt);
+    }
     ctx_.pageText = std::make_shared<const std::string>(std::move(page.text));
     events_.pageDownloaded(ctx_.pageText);
     if (ctx_.pageText->empty()) {

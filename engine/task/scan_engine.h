@@ -1,18 +1,22 @@
 #pragma once
 
 #include "address_extractor.h"
+#include "dropped_addresses.h"
 #include "page_fetch.h"
 #include "scan_context.h"
 #include "scan_events.h"
 #include "scan_request.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lumeno {
+
+class ValidAddressFilter;
 
 // Runs scan tasks with a page fetch, one task at a time, reports what they do as events and keeps
 // what they find.
@@ -27,6 +31,9 @@ namespace lumeno {
 class ScanEngine {
 public:
     ScanEngine(ScanEvents& events, PageFetch& fetch);
+    ~ScanEngine();
+    ScanEngine(const ScanEngine&) = delete;
+    ScanEngine& operator=(const ScanEngine&) = delete;
 
     // The scan command. When no task runs it runs a whole task for `request` on the calling thread
     // and returns when the task has ended; otherwise it asks the running task to stop.
@@ -54,6 +61,11 @@ public:
     // What the last task found. Read it only while no task runs.
     const ScanResults& results() const { return ctx_.results; }
     const ScanContext& context() const { return ctx_; }
+    // Of a task asked for valid addresses alone: what the judgement left out (zero otherwise).
+    DroppedAddresses droppedAddresses() const;
+    // Of a task asked for the start page's site alone: its host has no site (an IP address,
+    // "localhost"), so the task kept no address.
+    bool startPageHasNoSite() const;
 
     // Finds the e-mail addresses around `marker` in `text`, the page at `pageAddress`, and appends
     // the new ones to the address list, each with the page it was found on.
@@ -103,6 +115,9 @@ private:
     std::string startHost_;
     std::vector<int> pageLevels_;
     DecodedWalk decodedWalk_ = DecodedWalk::EncodedPieces;
+    // Of a task asked for valid addresses alone, from its start page's arrival on: the judgement
+    // every address found passes, which remembers what it left out.
+    std::unique_ptr<ValidAddressFilter> validAddresses_;
     // Lock order: taken first; under it only the front end's own lock, in the events of the run
     // state. Never held while the fetch is called: a stop leaves it before it wakes the fetch, so
     // that it waits for no download.

@@ -6,6 +6,7 @@
 
 #include "address_csv_export.h"
 #include "main_window.h"
+#include "promised_times.h"
 #include "settings_scope.h"
 #include "window_probes.h"
 
@@ -15,13 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
 namespace lumeno {
 namespace {
-
-constexpr int kIdleWithinMs = 5000;
 
 const QStringList kFound = {"user@example.com", "rand@0.8.5",      "Bob@Example.COM", "logo@2x.png",
                             "x@co.uk",          "bob@example.com", "Bob@example.com", "-lee@example.org"};
@@ -30,7 +30,7 @@ const QStringList kValid = {"user@example.com", "Bob@Example.COM", "bob@example.
 void scan(MainWindow& form) {
     QSignalSpy ended(&form, &MainWindow::taskEnded);
     form.pressScanButton();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kIdleWithinMs);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::kEventDeadlineMs);
     QVERIFY(test::isIdle(form));
 }
 
@@ -110,6 +110,45 @@ void ValidOnlyTest::theChoiceIsTakenAsAScanStarts() {
     QCOMPARE(test::entriesOf(form.controls().mailList), kValid);
     scan(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kFound);
+}
+
+void ValidOnlyTest::theRunningScanKeepsTheChoiceItStartedWith() {
+    // A failed comparison leaves the test at once: the task it held must still end.
+    const auto release = qScopeGuard([this] { fetch_.held = false; });
+    for (const bool startedWith : {true, false}) {
+        fetch_.downloads = 0;
+        MainWindow form(fetch_);
+        form.controls().currentPageOption->setChecked(true);
+        choiceOf(form)->setChecked(startedWith);
+        fetch_.held = true;
+        QSignalSpy ended(&form, &MainWindow::taskEnded);
+        form.pressScanButton();
+        QTRY_COMPARE_WITH_TIMEOUT(fetch_.downloads.load(), 1, test::kEventDeadlineMs);
+        // Changed while the start page downloads: the next scan's choice.
+        choiceOf(form)->setChecked(!startedWith);
+        fetch_.held = false;
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::kEventDeadlineMs);
+        QCOMPARE(test::entriesOf(form.controls().mailList), startedWith ? kValid : kFound);
+        scan(form);
+        QCOMPARE(test::entriesOf(form.controls().mailList), startedWith ? kFound : kValid);
+    }
+}
+
+void ValidOnlyTest::anAddressFoundAgainIsListedAndJudgedOnce() {
+    fetch_.page = "<p>rand@0.8.5 ana@example.org rand@0.8.5 o'brien@example.ie Ana@example.org ana@EXAMPLE.ORG "
+                  "o'brien@example.ie rand@0.8.5 ana@example.org info@例子.中国 info@例子.中国</p>";
+    MainWindow form(fetch_);
+    form.controls().currentPageOption->setChecked(true);
+    choiceOf(form)->setChecked(true);
+    scan(form);
+    QCOMPARE(test::entriesOf(form.controls().mailList),
+             QStringList({"ana@example.org", "o'brien@example.ie", "Ana@example.org", "info@例子.中国"}));
+    // The counter counts the addresses listed, however often the page repeats them or what it leaves out.
+    QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 4");
+    choiceOf(form)->setChecked(false);
+    scan(form);
+    QCOMPARE(test::entriesOf(form.controls().mailList),
+             QStringList({"rand@0.8.5", "ana@example.org", "brien@example.ie", "Ana@example.org", "ana@EXAMPLE.ORG"}));
 }
 
 void ValidOnlyTest::theChoiceIsRememberedAsAScanStartsAndNonsenseReadsAsOff() {

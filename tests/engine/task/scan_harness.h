@@ -37,6 +37,7 @@ struct ScanHarness {
         scanOnce(page, marker);
         ASSERT_EQ(view.status, window_texts::kAnalysisDone) << "the scan did not run to its end";
         ScanHarness wholeCopy;
+        wholeCopy.view.validOnly = view.validOnly;
         wholeCopy.engine.setDecodedWalk(DecodedWalk::WholeCopy);
         wholeCopy.scanOnce(page, marker);
         EXPECT_EQ(trace, wholeCopy.trace) << "the decoded pieces and the whole decoded copy differ";
