@@ -12,36 +12,32 @@ ScanEngine::ScanEngine(ScanEvents& events, PageFetch& fetch)
     : events_(events)
     , fetch_(fetch) {}
 
-void ScanEngine::toggleScan(const ScanRequest& request) {
-    if (beginTask(request)) {
-        finishTask();
-    }
-}
-
 bool ScanEngine::beginTask(const ScanRequest& request) {
-    const std::lock_guard lock(runStateMutex_);
-    if (ctx_.runState != RunState::Idle) {
-        if (ctx_.runState != RunState::Unwinding) {
-            enterStopping();
+    {
+        const std::lock_guard lock(runStateMutex_);
+        if (runState_ == RunState::Unwinding) {
+            return false;
         }
-        return false;
+        if (runState_ != RunState::Idle) {
+            enterStopping();
+        } else {
+            request_ = request;
+            ctx_.results.clear();
+            pageLevels_.clear();
+            events_.listsCleared();
+            setRunState(RunState::Running);
+            events_.runStateChanged(runState_);
+            return true;
+        }
     }
-    request_ = request;
-    ctx_.results.clear();
-    pageLevels_.clear();
-    events_.listsCleared();
-    ctx_.mailCount = 0;
-    ctx_.pageCount = 0;
-    ctx_.stopRequested = false;
-    ctx_.runState = RunState::Running;
-    events_.runStateChanged(ctx_.runState);
-    return true;
+    fetch_.wake(); // as requestStop(): a download waiting on the network sees the stop now
+    return false;
 }
 
 bool ScanEngine::requestStop() {
     {
         const std::lock_guard lock(runStateMutex_);
-        if (ctx_.runState != RunState::Running && ctx_.runState != RunState::Stopping) {
+        if (runState_ != RunState::Running && runState_ != RunState::Stopping) {
             return false;
         }
         enterStopping();
@@ -50,60 +46,59 @@ bool ScanEngine::requestStop() {
     return true;
 }
 
+void ScanEngine::setRunState(RunState state) {
+    runState_ = state;
+    stop_.set(state == RunState::Stopping || state == RunState::Unwinding);
+}
+
 void ScanEngine::enterStopping() {
-    ctx_.runState = RunState::Stopping;
-    events_.runStateChanged(ctx_.runState);
-    ctx_.stopRequested = true;
+    setRunState(RunState::Stopping);
+    events_.runStateChanged(runState_);
 }
 
 void ScanEngine::requestCloseStop() {
     {
         const std::lock_guard lock(runStateMutex_);
-        if (ctx_.runState == RunState::Running) {
-            ctx_.runState = RunState::Stopping;
+        if (runState_ == RunState::Running) {
+            setRunState(RunState::Stopping);
         }
         events_.closing();
-        ctx_.stopRequested = true;
     }
     fetch_.wake();
 }
 
 RunState ScanEngine::runState() const {
     const std::lock_guard lock(runStateMutex_);
-    return ctx_.runState;
+    return runState_;
 }
 
 bool ScanEngine::stopHonoured() {
-    if (!ctx_.stopRequested.load(std::memory_order_relaxed)) {
+    if (!stop_.stands()) {
         return false;
     }
     const std::lock_guard lock(runStateMutex_);
-    ctx_.runState = RunState::Unwinding;
-    events_.runStateChanged(ctx_.runState);
-    ctx_.stopRequested = false;
+    if (runState_ == RunState::Stopping) {
+        setRunState(RunState::Unwinding);
+        events_.runStateChanged(runState_);
+    }
     return true;
-}
-
-bool ScanEngine::stopAskedFor() const {
-    const std::lock_guard lock(runStateMutex_);
-    return ctx_.runState == RunState::Stopping || ctx_.runState == RunState::Unwinding;
 }
 
 void ScanEngine::returnToIdle() {
     const std::lock_guard lock(runStateMutex_);
-    ctx_.runState = RunState::Idle;
-    events_.runStateChanged(ctx_.runState);
-    ctx_.stopRequested = false;
+    setRunState(RunState::Idle);
+    events_.runStateChanged(runState_);
 }
 
 void ScanEngine::finishTask() {
     try {
         if (fetchStartPage()) {
             events_.phase(TaskPhase::StartDownloaded);
-            if (request_.mode == ScanMode::SubPages) {
-                harvestLinks();
-            } else {
+            if (request_.mode == ScanMode::CurrentPage) {
                 scanPageForAddresses(*ctx_.pageText, request_.marker, ctx_.currentAddress);
+            } else if (harvestLinks()) {
+                events_.phase(TaskPhase::CrawlStarting);
+                crawlPages();
             }
         }
     } catch (const FetchCancelled&) {
@@ -136,7 +131,7 @@ bool ScanEngine::fetchStartPage() {
     ctx_.currentAddress = withoutSpaces(address);
     startRequested_ = ctx_.currentAddress;
     ctx_.pageText = std::make_shared<const std::string>();
-    FetchedPage page = fetch_.fetch(ctx_.currentAddress, ctx_.stopRequested);
+    FetchedPage page = fetch_.fetch(ctx_.currentAddress, stop_.cancelFlag());
     // After a redirect the page stands at another address, and its relative links are relative to that.
     ctx_.currentAddress = std::move(page.address);
     ctx_.startPageAddress = ctx_.currentAddress;

@@ -72,7 +72,8 @@ public:
 
     // The crawl reaches the page `page`, `percentDone` of the list done before it.
     virtual void crawlProgress(std::int64_t percentDone, std::string_view page) = 0;
-    // A crawled page failed, or arrived without a byte; the crawl goes on.
+    // A crawled page failed, arrived without a byte, or could not be analysed to its end (Other, in
+    // the words of what failed); the crawl goes on.
     virtual void pageFailed(std::string_view page, const FetchFailure& failure) = 0;
     // A page the crawl did not request: the site's robots.txt forbids it, or could not be read.
     virtual void pageSkipped(std::string_view page, const FetchFailure& reason) = 0;

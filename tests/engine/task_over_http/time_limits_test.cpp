@@ -67,12 +67,12 @@ TEST(TimeLimits, APageThatKeepsSendingFailsAtItsTimeLimitAsStartPageAndAsCrawled
     Task start(pageLimit(500ms));
     start.view.address = tarpit.url("/");
     start.view.subPages = false;
-    start.engine.toggleScan(start.view.request());
+    EngineSteps::press(start.engine, start.view.request());
     EXPECT_EQ(start.writes("status").back(), "发生错误:" + failure);
 
     Task crawl(pageLimit(500ms));
     crawl.view.address = site.url("/");
-    crawl.engine.toggleScan(crawl.view.request());
+    EngineSteps::press(crawl.engine, crawl.view.request());
     EXPECT_EQ(crawlFailures(crawl), Lines{"下载时发生错误:" + failure});
     EXPECT_EQ(crawl.view.mails.items(), (Lines{"first@pa.ge", "last@pa.ge"}));
     EXPECT_EQ(crawl.writes("status").back(), "任务结束");
@@ -100,7 +100,7 @@ TEST(TimeLimits, AHostThatKeepsTimingOutIsGivenUpAndItsOtherPagesAreNotRequested
     options.hostInterval = 900ms;
     Task task(options);
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     const std::string timedOut = "下载时发生错误:页面超过 300 毫秒时限仍未下载完";
     const std::string givenUp = "下载时发生错误:未请求:该主机已连续 3 次超时,放弃其余页面";
@@ -130,7 +130,7 @@ TEST(TimeLimits, ARedirectThenSilenceFailsAtTheStallTime) {
     task.view.address = redirect.url("/");
     task.view.subPages = false;
     const auto start = Clock::now();
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     EXPECT_LT(Clock::now() - start, 2 * options.stallTime);
     EXPECT_EQ(task.writes("status").back(), "发生错误:下载停滞:2 秒内收到的数据不足 100 字节");
 }
