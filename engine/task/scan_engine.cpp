@@ -24,14 +24,33 @@ bool ScanEngine::beginTask(const ScanRequest& request) {
             request_ = request;
             ctx_.results.clear();
             pageLevels_.clear();
+            ctx_.startPageAddress.clear();
             events_.listsCleared();
             setRunState(RunState::Running);
             events_.runStateChanged(runState_);
+            // On the pressing thread too, so that the front end has the start address as it is
+            // scanned when the press returns.
+            completeStartAddress();
             return true;
         }
     }
     fetch_.wake(); // as requestStop(): a download waiting on the network sees the stop now
     return false;
+}
+
+void ScanEngine::completeStartAddress() {
+    // Each step is reported at once, so the user sees the address grow. An empty address stays
+    // empty: the task asks for one.
+    if (request_.address.empty()) {
+        return;
+    }
+    for (auto complete : {withSchemePrefix, withTrailingSlash}) {
+        std::string completed = complete(request_.address);
+        if (completed != request_.address) {
+            request_.address = std::move(completed);
+            events_.addressCompleted(request_.address);
+        }
+    }
 }
 
 bool ScanEngine::requestStop() {
@@ -109,26 +128,15 @@ void ScanEngine::finishTask() {
     returnToIdle();
 }
 
-// Completes the start address and downloads it. False when the task ends here with one of the two
+// Downloads the start page. False when the task ends here with one of the two
 // problems the user acknowledges.
 bool ScanEngine::fetchStartPage() {
-    ctx_.startPageAddress.clear();
-    std::string address = request_.address;
-    if (address.empty()) {
+    if (request_.address.empty()) {
         events_.startProblem(StartProblem::EmptyAddress);
         return false;
     }
-    // Each step of the completion is written back at once, so the user sees the address grow.
-    for (auto complete : {withSchemePrefix, withTrailingSlash}) {
-        std::string completed = complete(address);
-        if (completed != address) {
-            address = std::move(completed);
-            events_.addressCompleted(address);
-        }
-    }
-
     events_.phase(TaskPhase::DownloadingStart);
-    ctx_.currentAddress = withoutSpaces(address);
+    ctx_.currentAddress = withoutSpaces(request_.address);
     startRequested_ = ctx_.currentAddress;
     ctx_.pageText = std::make_shared<const std::string>();
     FetchedPage page = fetch_.fetch(ctx_.currentAddress, stop_.cancelFlag());

@@ -34,9 +34,10 @@ public:
 
     // The scan command in two halves. beginTask() is the decision and the task's first step, taken
     // at once on the pressing thread: when no task runs it takes `request`, clears the lists, enters
-    // Running and returns true, and the caller then runs finishTask(), the rest of the task, on the
-    // task's thread. Otherwise it asks the running task to stop (nothing, while the task unwinds) and
-    // returns false.
+    // Running, completes the start address (each step reported with addressCompleted(), so the
+    // front end has the address as it is scanned when the press returns) and returns true, and the caller then runs
+    // finishTask(), the rest of the task, on the task's thread. Otherwise it asks the running task to stop (nothing,
+    // while the task unwinds) and returns false.
     bool beginTask(const ScanRequest& request);
     void finishTask();
 
@@ -59,6 +60,8 @@ private:
     // The steps tests, benchmarks and fuzzers take on their own (support/engine_steps.h).
     friend struct EngineSteps;
 
+    // The task's first step: the request's address completed as address_completion.h says.
+    void completeStartAddress();
     bool fetchStartPage();
     // Sub-page mode: lists every distinct page the start page links to, resolved against where it
     // was served from (or its <base href>). False when it honoured a stop.
@@ -96,7 +99,7 @@ private:
     ScanEvents& events_;
     PageFetch& fetch_;
     ScanContext ctx_;
-    // The running task's request, taken whole when it began.
+    // The running task's request, taken whole when it began, its address completed.
     ScanRequest request_;
     // Of the task's crawl beyond one level: the start page as requested and as served, never listed
     // again, its host, and the level of every listed page.
