@@ -13,29 +13,24 @@ ScanEngine::ScanEngine(ScanEvents& events, PageFetch& fetch)
     , fetch_(fetch) {}
 
 bool ScanEngine::beginTask(const ScanRequest& request) {
-    {
-        const std::lock_guard lock(runStateMutex_);
-        if (runState_ == RunState::Unwinding) {
-            return false;
-        }
-        if (runState_ != RunState::Idle) {
+    const std::lock_guard lock(runStateMutex_);
+    if (runState_ != RunState::Idle) {
+        if (runState_ != RunState::Unwinding) {
             enterStopping();
-        } else {
-            request_ = request;
-            ctx_.results.clear();
-            pageLevels_.clear();
-            ctx_.startPageAddress.clear();
-            events_.listsCleared();
-            setRunState(RunState::Running);
-            events_.runStateChanged(runState_);
-            // On the pressing thread too, so that the front end has the start address as it is
-            // scanned when the press returns.
-            completeStartAddress();
-            return true;
         }
+        return false;
     }
-    fetch_.wake(); // as requestStop(): a download waiting on the network sees the stop now
-    return false;
+    request_ = request;
+    ctx_.results.clear();
+    pageLevels_.clear();
+    ctx_.startPageAddress.clear();
+    events_.listsCleared();
+    setRunState(RunState::Running);
+    events_.runStateChanged(runState_);
+    // On the pressing thread too, so that the front end has the start address as it is scanned
+    // when the press returns.
+    completeStartAddress();
+    return true;
 }
 
 void ScanEngine::completeStartAddress() {
