@@ -21,18 +21,9 @@
 namespace lumeno {
 namespace {
 
-constexpr int kIdleWithinMs = 5000;
-
 const QStringList kFound = {"user@example.com", "rand@0.8.5",      "Bob@Example.COM", "logo@2x.png",
                             "x@co.uk",          "bob@example.com", "Bob@example.com", "-lee@example.org"};
 const QStringList kValid = {"user@example.com", "Bob@Example.COM", "bob@example.com", "-lee@example.org"};
-
-void scan(MainWindow& form) {
-    QSignalSpy ended(&form, &MainWindow::taskEnded);
-    form.pressScanButton();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kIdleWithinMs);
-    QVERIFY(test::isIdle(form));
-}
 
 QCheckBox* choiceOf(const MainWindow& form) {
     return form.findChild<QCheckBox*>("validOnlyOption");
@@ -72,7 +63,7 @@ void ValidOnlyTest::theChoiceStandsBesideTheMarkerBoxWholeAndOffAtFirst() {
 void ValidOnlyTest::offTheListIsWhatTheWalkFinds() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kFound);
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 8");
 }
@@ -81,7 +72,7 @@ void ValidOnlyTest::onTheListTheCounterAndTheExportHoldValidAddressesAlone() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kValid);
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 4");
 
@@ -104,11 +95,11 @@ void ValidOnlyTest::theChoiceIsTakenAsAScanStarts() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     // Like the mode, a change counts from the next scan: the list shown stays what its scan listed.
     choiceOf(form)->setChecked(false);
     QCOMPARE(test::entriesOf(form.controls().mailList), kValid);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kFound);
 }
 
@@ -117,13 +108,13 @@ void ValidOnlyTest::theChoiceIsRememberedAsAScanStartsAndNonsenseReadsAsOff() {
         MainWindow form(fetch_);
         choiceOf(form)->setChecked(true);
         QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked()); // not before a scan starts
-        scan(form);
+        test::scanAndWait(form);
     }
     {
         MainWindow reopened(fetch_);
         QVERIFY(choiceOf(reopened)->isChecked());
         choiceOf(reopened)->setChecked(false);
-        scan(reopened);
+        test::scanAndWait(reopened);
     }
     QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked());
 

@@ -21,20 +21,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kDripHead = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n";
 
-// A tarpit: the headers, then 20 bytes every 50 ms for ever, far more than the stall rule asks.
-void dripForever(RawServer& server, int connection) {
+// The tarpit of test_server.h from a raw server, whose connection the test holds.
+void dripForeverOn(RawServer& server, int connection) {
     RawServer::send(connection, kDripHead);
     while (!server.stopping() && RawServer::send(connection, "<p>still coming</p>\n")) {
         std::this_thread::sleep_for(50ms);
     }
-}
-
-// The same from an HTTP server, for a site whose request log matters.
-void dripForever(httplib::Response& response) {
-    response.set_chunked_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {
-        std::this_thread::sleep_for(50ms);
-        return sink.is_writable() && sink.write("<p>still coming</p>\n", 20);
-    });
 }
 
 Lines crawlFailures(const Task& task) {
@@ -54,7 +46,7 @@ FetchOptions pageLimit(std::chrono::milliseconds limit) {
 }
 
 TEST(TimeLimits, APageThatKeepsSendingFailsAtItsTimeLimitAsStartPageAndAsCrawledPage) {
-    const RawServer tarpit([](RawServer& s, int c) { dripForever(s, c); });
+    const RawServer tarpit([](RawServer& s, int c) { dripForeverOn(s, c); });
     const TestServer site([&](httplib::Server& s) {
         s.Get("/", [&](const auto&, auto& res) {
             html(res, "<a href=first.html> <a href=" + tarpit.url("/") + "> <a href=last.html>");
