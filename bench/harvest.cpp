@@ -4,6 +4,7 @@
 //
 //   harvest [--list] --base BASE FILE
 
+#include "engine_steps.h"
 #include "offline.h"
 #include "scan_engine.h"
 #include "trace_view.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     HarvestTimer view;
     view.address = base;
     lumeno::ScanEngine engine(view.events(), fetch);
-    engine.toggleScan(view.request());
+    lumeno::EngineSteps::press(engine, view.request());
 
     if (list) {
         std::string out;

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "address_completion.h"
 #include "address_csv_export.h"
 #include "result_list_view.h"
 #include "scan_choice_memory.h"
@@ -60,19 +61,13 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::pressScanButton() {
-    // Only this thread starts a task, and only from Idle, so a press now in Idle starts one: its
-    // choices are saved before it starts, and the task does not race the disk. (A task that returns
-    // to Idle between here and the press makes the press a start too; that one is saved after.)
-    const bool startsFromIdle = engine_.runState() == RunState::Idle;
-    if (startsFromIdle) {
-        rememberTheScanStarting();
-    }
     if (!runner_.press(scanRequest())) {
         return; // a stop asked for, or a press while the task unwinds: the frames go on
     }
-    if (!startsFromIdle) {
-        rememberTheScanStarting();
-    }
+    // Saved before the press returns, with the start address as the task's first step, taken on this
+    // thread, completed it: a crash from here on loses none of the choices, and the task, on its own
+    // thread, never waits for the disk.
+    rememberTheScanStarting();
     // Started whether or not the task still runs: one that has already ended (a refused connection
     // can end it before the press returns) is shown, and its end announced, by the next frame.
     frames_.start();
@@ -88,7 +83,9 @@ ScanRequest MainWindow::scanRequest() const {
 }
 
 void MainWindow::rememberTheScanStarting() {
-    mailExport_->setStartAddress(rememberScanStart(controls_));
+    const QString startAddress = view_.addressToShow();
+    rememberScanStart(controls_, startAddress);
+    mailExport_->setStartAddress(QString::fromStdString(withoutSpaces(startAddress.toStdString())));
 }
 
 void MainWindow::showTaskProgress() {

@@ -13,6 +13,7 @@
 
 #include "address_chars.h"
 #include "busy_bytes.h"
+#include "check_points.h"
 #include "decoded_page.h"
 #include "encoded_pieces.h"
 #include "marker_search.h"
@@ -27,7 +28,6 @@
 namespace lumeno {
 namespace {
 
-constexpr std::size_t kCheckPointEvery = std::size_t{64} * 1024;
 constexpr std::size_t kMaxRun = 50; // characters taken on each side of the marker
 
 enum class Verdict {

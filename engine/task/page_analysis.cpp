@@ -18,17 +18,15 @@ public:
     bool goOn() override { return !engine_.stopHonoured(); }
 
     void accepted(std::string_view mail, bool decoded) override {
-        ScanContext& ctx = engine_.ctx_;
-        if (ctx.results.addMail(mail, pageAddress_)) {
-            ++ctx.mailCount;
-            engine_.events_.addressFound(mail, pageAddress_, ctx.mailCount);
+        if (engine_.ctx_.results.addMail(mail, pageAddress_)) {
+            engine_.events_.addressFound(mail, pageAddress_, engine_.addressesFound());
         } else if (!decoded) {
             // Shown plainly and listed already; one a decoded piece shows again is passed over.
-            engine_.events_.addressFoundAgain(mail, ctx.mailCount);
+            engine_.events_.addressFoundAgain(mail, engine_.addressesFound());
         }
     }
 
-    void rejected() override { engine_.events_.candidateRejected(engine_.ctx_.mailCount); }
+    void rejected() override { engine_.events_.candidateRejected(engine_.addressesFound()); }
 
     void comingSoon(std::string_view mail) override { engine_.ctx_.results.prefetchMail(mail); }
 
@@ -43,19 +41,18 @@ public:
         switch (admitted->admission) {
         case Admission::Listed:
             ctx.results.addMail(admitted->address, pageAddress_);
-            ++ctx.mailCount;
-            engine_.events_.addressFound(admitted->address, pageAddress_, ctx.mailCount);
+            engine_.events_.addressFound(admitted->address, pageAddress_, engine_.addressesFound());
             break;
         case Admission::ListedAlready:
         case Admission::SameAddress:
             if (!decoded) {
-                engine_.events_.addressFoundAgain(admitted->address, ctx.mailCount);
+                engine_.events_.addressFoundAgain(admitted->address, engine_.addressesFound());
             }
             break;
         case Admission::Invalid:
         case Admission::OtherSite:
             if (!decoded) {
-                engine_.events_.candidateRejected(ctx.mailCount);
+                engine_.events_.candidateRejected(engine_.addressesFound());
             }
             break;
         }

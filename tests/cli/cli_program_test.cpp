@@ -2,6 +2,7 @@
 // by its standard output, its standard error and its exit status.
 
 #include "child_process.h"
+#include "promised_times.h"
 #include "scratch_files.h"
 #include "test_server.h"
 
@@ -288,6 +289,8 @@ TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
         {{"--header", "NoColon", site}, R"(--header takes "Name: value" on one line, not "NoColon")"},
         {{"--header", ": no name", site}, R"(--header takes "Name: value" on one line, not ": no name")"},
         {{"--header", "Bad Name: v", site}, R"(--header takes "Name: value" on one line, not "Bad Name: v")"},
+        {{"--user-agent", "Mailscan/1\r\nX-Injected: b", site}, "--user-agent takes one line"},
+        {{"-A", "Mailscan/1\nX-Injected: b", site}, "--user-agent takes one line"},
         {{"-H", "X-Split: a\r\nX-Injected: b", site},
          "--header takes \"Name: value\" on one line, not \"X-Split: a\r\nX-Injected: b\""},
         {{"--output", "/no/such/directory/out.txt", site},
@@ -410,7 +413,7 @@ TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {
     child.interrupt();
     const ChildOutcome run = child.finish();
 
-    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, kExitAfterSignalWithin);
     EXPECT_EQ(run.exitStatus, 130);
     EXPECT_EQ(run.out, "found@a.example\n");
     EXPECT_FALSE(secondSiteAsked);

@@ -185,14 +185,16 @@ TEST(ManySites, AKilledRunLeavesAPrefixOfTheWholeResultInWholeLines) {
 
     const std::string outputPath = temporaryPath("many-sites-out-");
     ChildProcess child({"-f", "jsonl", "--input", listPath, "--output", outputPath, sites[0]->url("/")});
-    // Every site before the stalling one is done and written.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (std::string written; std::ranges::count(written, '\n') < 7 && std::chrono::steady_clock::now() < deadline;
-         written = fileText(outputPath)) {
+    // Every site before the stalling one is done and written: the kill comes while the run waits.
+    const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+    bool allBeforeTheStallWritten = false;
+    while (!allBeforeTheStallWritten && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
+        allBeforeTheStallWritten = std::ranges::count(fileText(outputPath), '\n') >= 7;
     }
     child.sendSignal(SIGKILL);
     child.finish();
+    ASSERT_TRUE(allBeforeTheStallWritten) << "the sites before the stalling one were never all written";
 
     const std::string left = fileText(outputPath);
     EXPECT_FALSE(left.empty());
@@ -256,6 +258,22 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
             }
         }
     }
+}
+
+// A signal while the run waits for the next line of an input that is still open (a list piped from
+// a program that has more to say) ends the run with what was scanned: the read is no wait for ever.
+TEST(ManySites, ASignalWhileTheInputIsStillOpenEndsTheRun) {
+    const TestServer site(
+        [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { html(res, "one@site.example"); }); });
+    ChildProcess child({"-m", "current", "--input", "-"}, site.url("/") + "\n", ChildProcess::Terminal::StandardError,
+                       {}, ChildProcess::InputEnd::LeftOpen);
+    ASSERT_TRUE(child.waitForError(" 1 addresses"));
+    const auto interrupted = std::chrono::steady_clock::now();
+    child.interrupt();
+    const ChildOutcome run = child.finish();
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, kExitAfterSignalWithin);
+    EXPECT_EQ(run.exitStatus, 130);
+    EXPECT_EQ(run.out, "one@site.example\n");
 }
 
 // A write that fails ends the run at once rather than after every download: a full disk with a

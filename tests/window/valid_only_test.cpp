@@ -27,13 +27,6 @@ const QStringList kFound = {"user@example.com", "rand@0.8.5",      "Bob@Example.
                             "x@co.uk",          "bob@example.com", "Bob@example.com", "-lee@example.org"};
 const QStringList kValid = {"user@example.com", "Bob@Example.COM", "bob@example.com", "-lee@example.org"};
 
-void scan(MainWindow& form) {
-    QSignalSpy ended(&form, &MainWindow::taskEnded);
-    form.pressScanButton();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::kEventDeadlineMs);
-    QVERIFY(test::isIdle(form));
-}
-
 QCheckBox* choiceOf(const MainWindow& form) {
     return form.findChild<QCheckBox*>("validOnlyOption");
 }
@@ -72,7 +65,7 @@ void ValidOnlyTest::theChoiceStandsBesideTheMarkerBoxWholeAndOffAtFirst() {
 void ValidOnlyTest::offTheListIsWhatTheWalkFinds() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kFound);
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 8");
 }
@@ -81,7 +74,7 @@ void ValidOnlyTest::onTheListTheCounterAndTheExportHoldValidAddressesAlone() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kValid);
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 4");
 
@@ -104,11 +97,11 @@ void ValidOnlyTest::theChoiceIsTakenAsAScanStarts() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     // Like the mode, a change counts from the next scan: the list shown stays what its scan listed.
     choiceOf(form)->setChecked(false);
     QCOMPARE(test::entriesOf(form.controls().mailList), kValid);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kFound);
 }
 
@@ -129,7 +122,7 @@ void ValidOnlyTest::theRunningScanKeepsTheChoiceItStartedWith() {
         fetch_.held = false;
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::kEventDeadlineMs);
         QCOMPARE(test::entriesOf(form.controls().mailList), startedWith ? kValid : kFound);
-        scan(form);
+        test::scanAndWait(form);
         QCOMPARE(test::entriesOf(form.controls().mailList), startedWith ? kFound : kValid);
     }
 }
@@ -140,13 +133,13 @@ void ValidOnlyTest::anAddressFoundAgainIsListedAndJudgedOnce() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList),
              QStringList({"ana@example.org", "o'brien@example.ie", "Ana@example.org", "info@例子.中国"}));
     // The counter counts the addresses listed, however often the page repeats them or what it leaves out.
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 4");
     choiceOf(form)->setChecked(false);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList),
              QStringList({"rand@0.8.5", "ana@example.org", "brien@example.ie", "Ana@example.org", "ana@EXAMPLE.ORG"}));
 }
@@ -156,13 +149,13 @@ void ValidOnlyTest::theChoiceIsRememberedAsAScanStartsAndNonsenseReadsAsOff() {
         MainWindow form(fetch_);
         choiceOf(form)->setChecked(true);
         QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked()); // not before a scan starts
-        scan(form);
+        test::scanAndWait(form);
     }
     {
         MainWindow reopened(fetch_);
         QVERIFY(choiceOf(reopened)->isChecked());
         choiceOf(reopened)->setChecked(false);
-        scan(reopened);
+        test::scanAndWait(reopened);
     }
     QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked());
 

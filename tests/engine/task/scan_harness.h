@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine_steps.h"
 #include "fake_fetch.h"
 #include "scan_engine.h"
 #include "trace_view.h"
@@ -38,7 +39,7 @@ struct ScanHarness {
         ASSERT_EQ(view.status, window_texts::kAnalysisDone) << "the scan did not run to its end";
         ScanHarness wholeCopy;
         wholeCopy.view.validOnly = view.validOnly;
-        wholeCopy.engine.setDecodedWalk(DecodedWalk::WholeCopy);
+        EngineSteps::setDecodedWalk(wholeCopy.engine, DecodedWalk::WholeCopy);
         wholeCopy.scanOnce(page, marker);
         EXPECT_EQ(trace, wholeCopy.trace) << "the decoded pieces and the whole decoded copy differ";
     }
@@ -50,16 +51,13 @@ struct ScanHarness {
         view.subPages = false;
         view.marker = marker;
         fetch.pages["http://t/"] = page;
-        engine.toggleScan(view.request());
+        EngineSteps::press(engine, view.request());
     }
 
     // The traced writes of one kind ("status", "mails", ...), in order.
     Lines writes(std::string_view kind) const { return writesOf(trace, kind); }
 
-    bool idle() const {
-        return engine.runState() == RunState::Idle && view.caption == "开始扫描" && view.enabled &&
-               !engine.context().stopRequested;
-    }
+    bool idle() const { return engine.runState() == RunState::Idle && view.caption == "开始扫描" && view.enabled; }
 };
 
 } // namespace lumeno::test

@@ -77,7 +77,7 @@ TEST(ValidOnlyScan, OfTheStartPagesSiteAloneAndNothingOfAHostWithNoSite) {
         scan.fetch.pages[start] = page;
         ScanRequest request = scan.view.request();
         request.sameSite = true;
-        scan.engine.toggleScan(request);
+        EngineSteps::press(scan.engine, request);
         const bool named = std::string_view(start).find("example") != std::string_view::npos;
         const Mails kept = named ? Mails{"sales@shop.example.co.uk", "info@mail.example.co.uk"} : Mails{};
         EXPECT_EQ(scan.view.mails.items(), kept);

@@ -28,7 +28,7 @@ TEST(TaskOverHttp, CurrentPageTaskListsTheAddressesOfAGbkPageWithTheFullWidthMar
     task.view.address = site.url("/dir/");
     task.view.subPages = false;
     task.view.marker = "＠";
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     EXPECT_EQ(task.view.address, site.url("/dir/"));
     EXPECT_EQ(task.view.mails.items(), Lines{"ab＠cd.ef"});
     EXPECT_EQ(task.view.mailCounter, "扫描到的邮件地址: 1");
@@ -50,7 +50,7 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
     });
     Task task;
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.pages.items(),
               (Lines{site.url("/p0.html"), site.url("/missing.html"), unreachable, site.url("/p1.html")}));
@@ -93,7 +93,7 @@ TEST(TaskOverHttp, SubPageTaskListsTheAddressesEachCrawledPageEncodes) {
     });
     Task task;
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.mails.items(), (Lines{"jane@example.com", "john@example.com", "plain@example.cn",
                                               "info@example.com", "sales@example.com", "mao@example.cn"}));
@@ -125,12 +125,12 @@ TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
     Task task;
     task.onWrite = [&](const std::string& line) {
         if (line.starts_with("mail+\tmail@a.html")) {
-            task.engine.toggleScan(task.view.request());
+            EngineSteps::press(task.engine, task.view.request());
             pressed.set_value();
         }
     };
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.mails.items(), Lines{"mail@a.html"});
     EXPECT_EQ(task.writes("status").back(), "任务结束");
@@ -160,7 +160,7 @@ std::chrono::steady_clock::duration stopDuringStall(Task& task, const std::strin
     });
     task.view.address = site.url(address);
     task.view.subPages = subPages;
-    std::thread worker([&] { task.engine.toggleScan(task.view.request()); });
+    std::thread worker([&] { EngineSteps::press(task.engine, task.view.request()); });
     stalled.get_future().wait();
     std::this_thread::sleep_for(200ms); // well inside the download
     const auto pressed = std::chrono::steady_clock::now();
