@@ -2,6 +2,7 @@
 
 #include "address_selection.h"
 #include "cli_texts.h"
+#include "helper_renderer.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
 #include "public_address.h"
@@ -120,6 +121,14 @@ int runCommand(const CliOptions& options) {
                    translated(cli_texts::kOutputIsInput));
         return kExitUsage;
     }
+    RunSettings settings;
+    if (options.runScripts) {
+        settings.renderHelper = renderHelperBesideProgram();
+        if (access(settings.renderHelper.c_str(), X_OK) != 0) {
+            printError(filled(translated(cli_texts::kNoRenderHelper), {settings.renderHelper}), std::strerror(errno));
+            return kExitUsage;
+        }
+    }
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     RunProgress progress(progressLine);
     std::optional<StartAddressSource> source;
@@ -181,7 +190,6 @@ int runCommand(const CliOptions& options) {
             }
         }
     }
-    RunSettings settings;
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
     settings.crawlLimits = crawlLimitsOf(options);

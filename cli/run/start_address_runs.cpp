@@ -38,9 +38,12 @@ StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& pro
     : progress_(progress)
     , downloads_(settings.fetch, settings.maxRequests)
     , heldCap_(settings.heldResultsCap) {
+    if (!settings.renderHelper.empty()) {
+        renderer_ = std::make_unique<HelperRenderer>(settings.renderHelper);
+    }
     for (int job = 0; job < settings.jobs; ++job) {
         workers_.push_back(std::make_unique<TaskWorker>(settings.marker, settings.subPageMode, settings.crawlLimits,
-                                                        progress_, downloads_));
+                                                        progress_, downloads_, renderer_.get()));
     }
 }
 

@@ -3,11 +3,13 @@
 namespace lumeno {
 
 TaskWorker::TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
-                       SharedDownloads& downloads)
-    : request_{"", marker, subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage, limits}
+                       SharedDownloads& downloads, PageRenderer* renderer)
+    : request_{"", marker, subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage, limits, renderer != nullptr}
     , report_(progress)
     , fetch_(downloads)
-    , engine_(report_, fetch_) {}
+    , engine_(report_, fetch_) {
+    engine_.setPageRenderer(renderer);
+}
 
 StartAddressResult TaskWorker::run(const std::string& startAddress, const std::atomic<bool>& stop) {
     StartAddressResult result;

@@ -14,8 +14,9 @@ namespace lumeno {
 // whose downloads go through the run's shared transfer loop. Reused for task after task.
 class TaskWorker {
 public:
+    // `renderer`: what runs the pages' scripts, shared with the other workers; none: not run.
     TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
-               SharedDownloads& downloads);
+               SharedDownloads& downloads, PageRenderer* renderer = nullptr);
 
     // Runs the task of `startAddress` on the calling thread and returns what it found. `stop` set
     // before the task begins stops it at once.

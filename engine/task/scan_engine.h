@@ -2,6 +2,7 @@
 
 #include "address_extractor.h"
 #include "page_fetch.h"
+#include "page_renderer.h"
 #include "scan_context.h"
 #include "scan_events.h"
 #include "scan_request.h"
@@ -62,6 +63,10 @@ public:
     // How the addresses a page encodes are looked for (address_extractor.h).
     void setDecodedWalk(DecodedWalk walk) { decodedWalk_ = walk; }
 
+    // What runs a page's scripts for a request that asks for it; none: such a request walks the
+    // pages' own bytes alone. Set while no task runs; the renderer outlives the engine's tasks.
+    void setPageRenderer(PageRenderer* renderer) { renderer_ = renderer; }
+
     // Sub-page mode: lists every distinct page the start page links to, resolved against where it
     // was served from (or its <base href>), then crawls them.
     void harvestLinks();
@@ -81,6 +86,9 @@ private:
     // True once a stop was asked for in this task, whether or not a loop has honoured it yet.
     bool stopAskedFor() const;
     class ListingSink;
+    // The document `text`'s scripts leave, walked for addresses the page's own bytes did not show;
+    // false when it honoured a stop.
+    bool scanRenderedPage(std::string_view text, std::string_view marker, std::string_view pageAddress);
     // Calls `onLink` with every page the `href=` values of `text`, the page served from
     // `pageAddress`, resolve to (against its <base href> if it has one); false when it honoured a stop.
     bool forEachLink(std::string_view text, const std::string& pageAddress,
@@ -103,6 +111,7 @@ private:
     std::string startHost_;
     std::vector<int> pageLevels_;
     DecodedWalk decodedWalk_ = DecodedWalk::EncodedPieces;
+    PageRenderer* renderer_ = nullptr;
     // Lock order: taken first; under it only the front end's own lock, in the events of the run
     // state. Never held while the fetch is called: a stop leaves it before it wakes the fetch, so
     // that it waits for no download.

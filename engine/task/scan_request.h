@@ -18,6 +18,9 @@ struct ScanRequest {
     std::string marker = "@";
     ScanMode mode = ScanMode::SubPages;
     CrawlLimits limits;
+    // Each page's scripts run too (the engine's PageRenderer), and the document they leave is walked
+    // after the page's own bytes.
+    bool runScripts = false;
 };
 
 } // namespace lumeno

@@ -1,0 +1,110 @@
+#include "helper_renderer.h"
+
+#include "render_frames.h"
+#include "script_files.h"
+
+#include <climits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace lumeno {
+namespace {
+
+// The browser engine takes a page handed over as a data: address, which it holds to 2 MiB; a larger
+// page is walked as its bytes stand.
+constexpr std::size_t kMaxPageBytes = std::size_t{2} << 20;
+
+} // namespace
+
+HelperRenderer::HelperRenderer(std::string helperProgram, RenderLimits limits)
+    : program_(std::move(helperProgram))
+    , limits_(limits) {}
+
+HelperRenderer::~HelperRenderer() = default;
+
+std::optional<std::string> HelperRenderer::render(std::string_view page, const std::string& address, PageFetch& fetch,
+                                                  const std::atomic<bool>& cancel) {
+    if (page.size() > kMaxPageBytes || !hasScriptElement(page)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> scripts;
+    for (const std::string& file : sameSiteScripts(page, address, limits_.maxScriptFiles)) {
+        try {
+            FetchedPage script = fetch.fetch(file, cancel);
+            // A redirect to another site is no file of this one.
+            if (onSameSite(script.address, address)) {
+                scripts.push_back(file);
+                scripts.push_back(std::move(script.text));
+            }
+        } catch (const FetchError&) {
+            // The page runs without it, as a browser would.
+        }
+    }
+    std::vector<std::string_view> fields{address, page};
+    fields.insert(fields.end(), scripts.begin(), scripts.end());
+    return renderHandedOver(render_frames::message(fields), cancel);
+}
+
+std::optional<std::string> HelperRenderer::renderHandedOver(const std::string& request,
+                                                            const std::atomic<bool>& cancel) {
+    const std::lock_guard lock(mutex_);
+    if (cancel) {
+        throw FetchCancelled();
+    }
+    auto deadline = std::chrono::steady_clock::now() + limits_.perPage;
+    if (!helper_) {
+        try {
+            // The script heap's cap, in MiB, for the helper to hand the browser engine.
+            helper_ = std::make_unique<HelperProcess>(
+                program_, std::vector<std::string>{std::to_string(limits_.memoryBytes >> 22)});
+        } catch (const std::system_error&) {
+            return std::nullopt; // no helper (the front ends check for it before they offer the choice)
+        }
+        ++counts_.helperStarts;
+        deadline += limits_.startUp;
+    }
+    bool overMemory = false;
+    std::vector<std::string> reply;
+    const HelperProcess::Outcome outcome = helper_->exchange(request, reply, deadline, [&] {
+        overMemory = helper_->groupResidentBytes() > limits_.memoryBytes;
+        return cancel || overMemory;
+    });
+    if (outcome == HelperProcess::Outcome::Replied && reply.size() == 2) {
+        if (reply[0] == render_frames::kDocument) {
+            ++counts_.rendered;
+            return std::move(reply[1]);
+        }
+        if (reply[0] == render_frames::kEnded) {
+            ++counts_.overLimit; // the renderer ended (its heap's cap), the helper goes on
+            return std::nullopt;
+        }
+    }
+    helper_.reset();
+    if (outcome == HelperProcess::Outcome::GaveUp && !overMemory) {
+        throw FetchCancelled();
+    }
+    if (outcome != HelperProcess::Outcome::Broken || overMemory) {
+        ++counts_.overLimit;
+    }
+    return std::nullopt;
+}
+
+RenderCounts HelperRenderer::counts() const {
+    const std::lock_guard lock(mutex_);
+    return counts_;
+}
+
+std::string renderHelperBesideProgram() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) {
+        return "lumeno-mailscan-render";
+    }
+    std::string program(path, static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/') + 1) + "lumeno-mailscan-render";
+}
+
+} // namespace lumeno

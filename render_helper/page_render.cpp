@@ -1,0 +1,107 @@
+#include "page_render.h"
+
+#include "render_frames.h"
+
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+namespace lumeno {
+namespace {
+
+// After the load event, the time given to what a page does at once on it (a timer of zero, a
+// promise, a frame callback) before its document is read: long enough for a footer built "a moment
+// later", short against the few milliseconds a page's own scripts take.
+constexpr int kSettleMilliseconds = 150;
+
+// Larger documents are a page filling itself without end: its own bytes are walked all the same.
+constexpr qsizetype kMaxDocumentBytes = qsizetype{64} << 20;
+
+// Read in a world of its own, so the page's scripts cannot change what reads it.
+const QString kReadDocument = QStringLiteral(
+    "(function () { const root = document.documentElement; if (!root) { return ''; }"
+    " return root.outerHTML + '\\n' + (document.body ? document.body.innerText : root.textContent); })()");
+
+// The page's scripts may show no dialog, print nothing and go nowhere: the first navigation, to the
+// page handed over, is the only one.
+class ConfinedPage final : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) override {
+        if (!isMainFrame || navigated_) {
+            return false;
+        }
+        navigated_ = true;
+        return true;
+    }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    bool navigated_ = false;
+};
+
+void confine(QWebEngineSettings& settings) {
+    using S = QWebEngineSettings;
+    for (const auto attribute :
+         {S::AutoLoadImages, S::PluginsEnabled, S::JavascriptCanOpenWindows, S::JavascriptCanAccessClipboard,
+          S::LocalContentCanAccessRemoteUrls, S::LocalContentCanAccessFileUrls, S::LocalStorageEnabled, S::WebGLEnabled,
+          S::Accelerated2dCanvasEnabled, S::ErrorPageEnabled, S::ScreenCaptureEnabled, S::DnsPrefetchEnabled,
+          S::PdfViewerEnabled, S::NavigateOnDropEnabled, S::AutoLoadIconsForPage, S::HyperlinkAuditingEnabled,
+          S::WebRTCPublicInterfacesOnly}) {
+        settings.setAttribute(attribute, attribute == S::WebRTCPublicInterfacesOnly);
+    }
+    settings.setAttribute(S::JavascriptEnabled, true);
+}
+
+} // namespace
+
+PageRender::PageRender(QWebEngineProfile& profile, HandedFiles& files, QObject* parent)
+    : QObject(parent)
+    , profile_(profile)
+    , files_(files) {}
+
+void PageRender::render(const QUrl& address, const QByteArray& page, QHash<QUrl, QByteArray> files, Done done) {
+    done_ = std::move(done);
+    files_.handOver(std::move(files));
+    page_ = new ConfinedPage(&profile_, this);
+    confine(*page_->settings());
+    connect(page_, &QWebEnginePage::loadFinished, this,
+            [this] { QTimer::singleShot(kSettleMilliseconds, this, &PageRender::collect); });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        finish({std::string(render_frames::kEnded), "the renderer ended"});
+    });
+    page_->setHtml(QString::fromUtf8(page), address);
+}
+
+void PageRender::collect() {
+    if (page_ == nullptr) {
+        return;
+    }
+    page_->runJavaScript(kReadDocument, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
+        const QByteArray document = result.toString().toUtf8();
+        if (document.size() > kMaxDocumentBytes) {
+            finish({std::string(render_frames::kEnded), "the document outgrew its cap"});
+            return;
+        }
+        finish({std::string(render_frames::kDocument), document.toStdString()});
+    });
+}
+
+void PageRender::finish(std::vector<std::string> reply) {
+    if (page_ == nullptr) {
+        return; // a second end of the same page: a renderer that ended while its document was read
+    }
+    page_->deleteLater();
+    page_ = nullptr;
+    Done done = std::move(done_);
+    done(std::move(reply));
+}
+
+} // namespace lumeno
