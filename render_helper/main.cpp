@@ -125,7 +125,16 @@ int main(int argc, char* argv[]) {
             });
         }).detach();
     };
-    readNext();
+    // A first page starts the browser engine and its renderer; the engine counts the helper's start
+    // until this "ready", and each page's time limit from the request on.
+    render.render(QUrl(QStringLiteral("http://start.invalid/")), QByteArrayLiteral("<p></p>"), {},
+                  [&](const std::vector<std::string>&) {
+                      if (!writeAll(replies, lumeno::render_frames::message({lumeno::render_frames::kReady}))) {
+                          QCoreApplication::quit();
+                          return;
+                      }
+                      readNext();
+                  });
     const int status = QGuiApplication::exec();
     // The reader may still wait on standard input; nothing of ours is left to tidy.
     std::_Exit(status);

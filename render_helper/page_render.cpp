@@ -72,32 +72,36 @@ void PageRender::render(const QUrl& address, const QByteArray& page, QHash<QUrl,
     files_.handOver(std::move(files));
     page_ = new ConfinedPage(&profile_, this);
     confine(*page_->settings());
+    // Each signal names its page: one of a page already given up (a renderer that ended, then its
+    // load failed) must not read the next page before its scripts ran.
+    QWebEnginePage* const current = page_;
     connect(page_, &QWebEnginePage::loadFinished, this,
-            [this] { QTimer::singleShot(kSettleMilliseconds, this, &PageRender::collect); });
-    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        finish({std::string(render_frames::kEnded), "the renderer ended"});
+            [this, current] { QTimer::singleShot(kSettleMilliseconds, this, [this, current] { collect(current); }); });
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this, current] {
+        finish(current, {std::string(render_frames::kEnded), "the renderer ended"});
     });
     page_->setHtml(QString::fromUtf8(page), address);
 }
 
-void PageRender::collect() {
-    if (page_ == nullptr) {
+void PageRender::collect(QWebEnginePage* page) {
+    if (page != page_) {
         return;
     }
-    page_->runJavaScript(kReadDocument, QWebEngineScript::ApplicationWorld, [this](const QVariant& result) {
+    page_->runJavaScript(kReadDocument, QWebEngineScript::ApplicationWorld, [this, page](const QVariant& result) {
         const QByteArray document = result.toString().toUtf8();
         if (document.size() > kMaxDocumentBytes) {
-            finish({std::string(render_frames::kEnded), "the document outgrew its cap"});
+            finish(page, {std::string(render_frames::kEnded), "the document outgrew its cap"});
             return;
         }
-        finish({std::string(render_frames::kDocument), document.toStdString()});
+        finish(page, {std::string(render_frames::kDocument), document.toStdString()});
     });
 }
 
-void PageRender::finish(std::vector<std::string> reply) {
-    if (page_ == nullptr) {
-        return; // a second end of the same page: a renderer that ended while its document was read
+void PageRender::finish(QWebEnginePage* page, std::vector<std::string> reply) {
+    if (page != page_ || page_ == nullptr) {
+        return; // a second end of a page already answered: a renderer that ended while it was read
     }
+    page_->disconnect(this);
     page_->deleteLater();
     page_ = nullptr;
     Done done = std::move(done_);

@@ -27,8 +27,8 @@ public:
     void render(const QUrl& address, const QByteArray& page, QHash<QUrl, QByteArray> files, Done done);
 
 private:
-    void collect();
-    void finish(std::vector<std::string> reply);
+    void collect(QWebEnginePage* page);
+    void finish(QWebEnginePage* page, std::vector<std::string> reply);
 
     QWebEngineProfile& profile_;
     HandedFiles& files_;

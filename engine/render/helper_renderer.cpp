@@ -54,20 +54,12 @@ std::optional<std::string> HelperRenderer::renderHandedOver(const std::string& r
     if (cancel) {
         throw FetchCancelled();
     }
-    auto deadline = std::chrono::steady_clock::now() + limits_.perPage;
-    if (!helper_) {
-        try {
-            // The script heap's cap, in MiB, for the helper to hand the browser engine.
-            helper_ = std::make_unique<HelperProcess>(
-                program_, std::vector<std::string>{std::to_string(limits_.memoryBytes >> 22)});
-        } catch (const std::system_error&) {
-            return std::nullopt; // no helper (the front ends check for it before they offer the choice)
-        }
-        ++counts_.helperStarts;
-        deadline += limits_.startUp;
+    if (!helper_ && !startHelper(cancel)) {
+        return std::nullopt;
     }
     bool overMemory = false;
     std::vector<std::string> reply;
+    const auto deadline = std::chrono::steady_clock::now() + limits_.perPage;
     const HelperProcess::Outcome outcome = helper_->exchange(request, reply, deadline, [&] {
         overMemory = helper_->groupResidentBytes() > limits_.memoryBytes;
         return cancel || overMemory;
@@ -90,6 +82,30 @@ std::optional<std::string> HelperRenderer::renderHandedOver(const std::string& r
         ++counts_.overLimit;
     }
     return std::nullopt;
+}
+
+bool HelperRenderer::startHelper(const std::atomic<bool>& cancel) {
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        // The script heap's cap, in MiB, for the helper to hand the browser engine.
+        helper_ = std::make_unique<HelperProcess>(program_,
+                                                  std::vector<std::string>{std::to_string(limits_.memoryBytes >> 22)});
+    } catch (const std::system_error&) {
+        return false; // no helper (the front ends check for it before they offer the choice)
+    }
+    ++counts_.helperStarts;
+    std::vector<std::string> ready;
+    const HelperProcess::Outcome outcome =
+        helper_->exchange({}, ready, started + limits_.startUp, [&] { return cancel.load(); });
+    if (outcome == HelperProcess::Outcome::Replied && ready.size() == 1 && ready[0] == render_frames::kReady) {
+        counts_.startUpTime += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        return true;
+    }
+    helper_.reset();
+    if (outcome == HelperProcess::Outcome::GaveUp) {
+        throw FetchCancelled();
+    }
+    return false; // the browser engine did not start: the page is walked as its bytes stand
 }
 
 RenderCounts HelperRenderer::counts() const {

@@ -17,8 +17,9 @@ struct RenderLimits {
     // milliseconds, and five seconds leave a slow machine (or one busy with a crawl beside it) room
     // many times over; an endless loop costs a crawl these five seconds and a fresh helper, no more.
     std::chrono::milliseconds perPage{5000};
-    // Added to the first page of a fresh helper, which starts the browser engine (about 0.7 s here).
-    std::chrono::milliseconds startUp{15000};
+    // A fresh helper's start, until its browser engine is ready (about 0.7 s here, many times that
+    // on a loaded machine or its first run from a cold disk).
+    std::chrono::milliseconds startUp{20000};
     // The memory of the helper and every browser process it started together. The script heap is
     // capped at a quarter of it inside the helper, so a memory bomb of script objects ends there; one
     // of buffers or of the document the engine watches for, and ends the helper.
@@ -32,6 +33,7 @@ struct RenderCounts {
     std::uint64_t rendered = 0;     // pages whose document came back
     std::uint64_t overLimit = 0;    // pages that hit the time or memory limit (the helper replaced)
     std::uint64_t helperStarts = 0; // helpers started
+    std::chrono::milliseconds startUpTime{0}; // of the helpers that became ready, from start to ready
 };
 
 // The PageRenderer of the programs: the page's scripts are run by lumeno-mailscan-render (Qt
@@ -50,6 +52,9 @@ public:
 
 private:
     std::optional<std::string> renderHandedOver(const std::string& request, const std::atomic<bool>& cancel);
+    // Starts a helper and waits for its browser engine; false when it did not start. The caller holds
+    // the lock.
+    bool startHelper(const std::atomic<bool>& cancel);
 
     const std::string program_;
     const RenderLimits limits_;

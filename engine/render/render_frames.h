@@ -4,6 +4,7 @@
 // standard input and output: a message is a count of fields, then each field as its length and its
 // bytes, every number 8 bytes in the machine's own order (both ends run on this machine).
 //
+//   the helper's first message, once its browser engine has started: "ready"
 //   request: the page's address, the page, then an address and its script file per script handed over
 //   reply:   "document" and the document the scripts left (its HTML, a line end, its text),
 //            or "ended" and why the renderer gave up on the page
@@ -17,6 +18,7 @@
 
 namespace lumeno::render_frames {
 
+inline constexpr std::string_view kReady = "ready";
 inline constexpr std::string_view kDocument = "document";
 inline constexpr std::string_view kEnded = "ended";
 // Far above any page or script the fetch hands over; a larger count or length is a broken stream.
