@@ -47,6 +47,7 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     setWindowIcon(programIcon());
     setFixedSize(window_layout::kClientArea);
     restoreScanChoices(controls_);
+    setPageRenderer(nullptr); // until the program hands over the one it found
     placeWhereItWas(*this);
 
     frames_.setInterval(kFrameMs);
@@ -83,7 +84,15 @@ void MainWindow::pressScanButton() {
 
 ScanRequest MainWindow::scanRequest() const {
     return {controls_.addressBox->text().toStdString(), controls_.markerBox->text().toStdString(),
-            controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage, CrawlLimits{}};
+            controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage, CrawlLimits{},
+            controls_.scriptsOption->isEnabled() && controls_.scriptsOption->isChecked()};
+}
+
+void MainWindow::setPageRenderer(PageRenderer* renderer) {
+    engine_.setPageRenderer(renderer);
+    controls_.scriptsOption->setEnabled(renderer != nullptr);
+    controls_.scriptsOption->setToolTip(QString::fromUtf8(renderer != nullptr ? window_texts::kRunScriptsTooltip
+                                                                              : window_texts::kNoRenderHelperTooltip));
 }
 
 void MainWindow::rememberTheScanStarting() {

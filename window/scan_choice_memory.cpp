@@ -39,6 +39,9 @@ void restoreScanChoices(const WindowControls& controls) {
     if (remembered.validOnly) {
         controls.validOnlyOption->setChecked(*remembered.validOnly);
     }
+    if (remembered.runScripts) {
+        controls.scriptsOption->setChecked(*remembered.runScripts);
+    }
     offerRecentAddresses(*controls.addressBox);
 }
 
@@ -47,7 +50,7 @@ QString rememberScanStart(const WindowControls& controls) {
     settings::rememberScanStart(address, controls.markerBox->text(),
                                 controls.subPageOption->isChecked() ? settings::ScanMode::SubPages
                                                                     : settings::ScanMode::CurrentPage,
-                                controls.validOnlyOption->isChecked());
+                                controls.validOnlyOption->isChecked(), controls.scriptsOption->isChecked());
     offerRecentAddresses(*controls.addressBox);
     return QString::fromStdString(withoutSpaces(address.toStdString()));
 }
