@@ -4,48 +4,56 @@
 #include <QWebEngineUrlRequestJob>
 
 namespace lumeno {
-namespace {
 
-QUrl withoutFragment(QUrl url) {
-    url.setFragment(QString());
-    return url;
+QUrl HandedFiles::handedAddress(QUrl address) {
+    address.setFragment(QString());
+    if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")) {
+        return {};
+    }
+    address.setPort(address.port(address.scheme() == QLatin1String("https") ? 443 : 80));
+    address.setScheme(QLatin1String(kHandedScheme));
+    return address;
 }
 
-} // namespace
-
-void HandedFiles::handOver(QHash<QUrl, QByteArray> files) {
-    files_ = std::move(files);
-    order_ = files_.keys();
+void HandedFiles::handOver(const QUrl& address, QByteArray page, const QHash<QUrl, QByteArray>& scripts) {
+    files_.clear();
+    for (auto script = scripts.begin(); script != scripts.end(); ++script) {
+        files_.insert(handedAddress(script.key()), {QByteArrayLiteral("text/javascript"), script.value()});
+    }
+    files_.insert(handedAddress(address), {QByteArrayLiteral("text/html;charset=utf-8"), std::move(page)});
 }
 
 void HandedFiles::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    const QUrl url = withoutFragment(info.requestUrl());
-    if (url.scheme() == QLatin1String(kHandedScheme)) {
-        return; // one of ours, answered from memory by the server below
+    QUrl url = info.requestUrl();
+    url.setFragment(QString());
+    if (url.scheme() == QLatin1String(kHandedScheme) && files_.contains(url)) {
+        return; // handed over, answered from memory by the server below
     }
-    // The page itself arrives as a data: address (setHtml) and holds no door; its subresources of
-    // data: are bytes it carries, and nothing is fetched for them.
-    if (url.scheme() == QLatin1String("data")) {
+    // A script file the page names at its own address: the one handed over, not the network's.
+    const QUrl handed = handedAddress(url);
+    if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeScript && !handed.isEmpty() &&
+        files_.contains(handed)) {
+        info.redirect(handed);
         return;
     }
-    const qsizetype index = order_.indexOf(url);
-    if (index >= 0 && info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeScript) {
-        info.redirect(QUrl(QStringLiteral("%1:%2").arg(QLatin1String(kHandedScheme)).arg(index)));
+    // Bytes a page carries in its own address (an image of data:) fetch nothing.
+    if (url.scheme() == QLatin1String("data")) {
         return;
     }
     info.block(true);
 }
 
 void HandedFiles::Server::requestStarted(QWebEngineUrlRequestJob* job) {
-    bool isNumber = false;
-    const qsizetype index = job->requestUrl().path().toLongLong(&isNumber);
-    if (!isNumber || index < 0 || index >= files_.order_.size()) {
+    QUrl url = job->requestUrl();
+    url.setFragment(QString());
+    const auto file = files_.files_.constFind(url);
+    if (file == files_.files_.constEnd()) {
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
     auto* body = new QBuffer(job);
-    body->setData(files_.files_.value(files_.order_.at(index)));
-    job->reply(QByteArrayLiteral("text/javascript"), body);
+    body->setData(file->body);
+    job->reply(file->type, body);
 }
 
 } // namespace lumeno

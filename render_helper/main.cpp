@@ -52,12 +52,14 @@ bool writeAll(int fd, const std::string& bytes) {
 }
 
 // Chromium's switches: no name resolves (a socket a page opens by name, which no request
-// interceptor sees, goes nowhere), no traffic of its own, no GPU, and the script heap capped so that
-// a memory bomb ends the renderer instead of filling the machine.
+// interceptor sees, goes nowhere), no traffic of its own, no GPU, a page run as a visitor's tab in
+// front (not held back as one in the background), and the script heap capped so that a memory bomb
+// ends the renderer instead of filling the machine.
 QByteArray chromiumFlags(const char* heapMebibytes) {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     flags += " --host-resolver-rules=\"MAP * ~NOTFOUND\" --disable-background-networking --disable-gpu"
              " --disable-features=NetworkPrediction --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+             " --disable-background-timer-throttling --disable-renderer-backgrounding"
              " --renderer-process-limit=1 --js-flags=--max-old-space-size=";
     flags += heapMebibytes;
     return flags;
@@ -80,7 +82,8 @@ int main(int argc, char* argv[]) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     QWebEngineUrlScheme handed(lumeno::kHandedScheme);
-    handed.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    handed.setSyntax(QWebEngineUrlScheme::Syntax::HostAndPort);
+    handed.setDefaultPort(80);
     handed.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
                     QWebEngineUrlScheme::ContentSecurityPolicyIgnored);
     QWebEngineUrlScheme::registerScheme(handed);

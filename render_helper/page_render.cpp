@@ -69,9 +69,11 @@ PageRender::PageRender(QWebEngineProfile& profile, HandedFiles& files, QObject* 
 
 void PageRender::render(const QUrl& address, const QByteArray& page, QHash<QUrl, QByteArray> files, Done done) {
     done_ = std::move(done);
-    files_.handOver(std::move(files));
+    files_.handOver(address, page, files);
     page_ = new ConfinedPage(&profile_, this);
     confine(*page_->settings());
+    // Shown, as a visitor's tab is: a hidden page's parser and timers are held back.
+    page_->setVisible(true);
     // Each signal names its page: one of a page already given up (a renderer that ended, then its
     // load failed) must not read the next page before its scripts ran.
     QWebEnginePage* const current = page_;
@@ -80,7 +82,7 @@ void PageRender::render(const QUrl& address, const QByteArray& page, QHash<QUrl,
     connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this, current] {
         finish(current, {std::string(render_frames::kEnded), "the renderer ended"});
     });
-    page_->setHtml(QString::fromUtf8(page), address);
+    page_->load(HandedFiles::handedAddress(address));
 }
 
 void PageRender::collect(QWebEnginePage* page) {

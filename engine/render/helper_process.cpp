@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 
@@ -29,8 +29,8 @@ constexpr int kSliceMilliseconds = 40;
     throw std::system_error(error, std::generic_category(), what);
 }
 
-// The process group and resident pages of /proc/<pid>/stat; nothing for a process gone meanwhile.
-bool readStat(const std::string& pid, pid_t& group, std::uint64_t& residentPages) {
+// The process group of /proc/<pid>/stat; false for a process gone meanwhile.
+bool readGroup(const std::string& pid, pid_t& group) {
     std::ifstream stat("/proc/" + pid + "/stat");
     std::string line;
     if (!std::getline(stat, line)) {
@@ -43,19 +43,25 @@ bool readStat(const std::string& pid, pid_t& group, std::uint64_t& residentPages
     }
     std::string_view rest(line);
     rest.remove_prefix(nameEnd + 2);
-    // From the state (field 3): the group is field 5, the resident pages field 24.
-    std::vector<std::string_view> fields;
-    for (std::size_t at = 0; at < rest.size() && fields.size() < 22;) {
-        const std::size_t end = std::min(rest.find(' ', at), rest.size());
-        fields.push_back(rest.substr(at, end - at));
-        at = end + 1;
+    // From the state (field 3): the parent, then the group (field 5).
+    std::istringstream fields{std::string(rest)};
+    std::string state;
+    pid_t parent = 0;
+    return static_cast<bool>(fields >> state >> parent >> group);
+}
+
+// The pages of /proc/<pid>/statm resident and of no file: the memory a page's scripts can grow.
+// The browser's processes are forked from one another and share their code and fonts, which a sum
+// of their resident pages would count once per process.
+std::uint64_t privatePages(const std::string& pid) {
+    std::ifstream statm("/proc/" + pid + "/statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    std::uint64_t shared = 0;
+    if (!(statm >> size >> resident >> shared) || shared > resident) {
+        return 0;
     }
-    if (fields.size() < 22) {
-        return false;
-    }
-    group = static_cast<pid_t>(std::strtol(std::string(fields[2]).c_str(), nullptr, 10));
-    residentPages = std::strtoull(std::string(fields[21]).c_str(), nullptr, 10);
-    return true;
+    return resident - shared;
 }
 
 } // namespace
@@ -188,9 +194,8 @@ std::uint64_t HelperProcess::groupResidentBytes() const {
             continue;
         }
         pid_t group = 0;
-        std::uint64_t resident = 0;
-        if (readStat(entry->d_name, group, resident) && group == pid_) {
-            pages += resident;
+        if (readGroup(entry->d_name, group) && group == pid_) {
+            pages += privatePages(entry->d_name);
         }
     }
     closedir(processes);

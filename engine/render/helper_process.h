@@ -29,7 +29,8 @@ public:
     Outcome exchange(const std::string& request, std::vector<std::string>& reply,
                      std::chrono::steady_clock::time_point deadline, const std::function<bool()>& giveUp);
 
-    // The resident memory of the helper and of every process of its group, in bytes.
+    // The memory of the helper and of every process of its group, in bytes: their resident pages of
+    // no file, which a page's scripts grow.
     std::uint64_t groupResidentBytes() const;
 
 private:

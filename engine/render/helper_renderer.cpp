@@ -3,6 +3,7 @@
 #include "render_frames.h"
 #include "script_files.h"
 
+#include <algorithm>
 #include <climits>
 #include <system_error>
 #include <utility>
@@ -13,9 +14,10 @@
 namespace lumeno {
 namespace {
 
-// The browser engine takes a page handed over as a data: address, which it holds to 2 MiB; a larger
-// page is walked as its bytes stand.
-constexpr std::size_t kMaxPageBytes = std::size_t{2} << 20;
+// A larger page is walked as its bytes stand: the browser engine takes about two seconds to lay out
+// a page of one megabyte here (the Rust documentation's Vec), and beyond this one its layout alone
+// would outlast the time limit.
+constexpr std::size_t kMaxPageBytes = std::size_t{4} << 20;
 
 } // namespace
 
@@ -61,7 +63,9 @@ std::optional<std::string> HelperRenderer::renderHandedOver(const std::string& r
     std::vector<std::string> reply;
     const auto deadline = std::chrono::steady_clock::now() + limits_.perPage;
     const HelperProcess::Outcome outcome = helper_->exchange(request, reply, deadline, [&] {
-        overMemory = helper_->groupResidentBytes() > limits_.memoryBytes;
+        const std::uint64_t held = helper_->groupResidentBytes();
+        counts_.peakBytes = std::max(counts_.peakBytes, held);
+        overMemory = held > limits_.memoryBytes;
         return cancel || overMemory;
     });
     if (outcome == HelperProcess::Outcome::Replied && reply.size() == 2) {
@@ -98,7 +102,8 @@ bool HelperRenderer::startHelper(const std::atomic<bool>& cancel) {
     const HelperProcess::Outcome outcome =
         helper_->exchange({}, ready, started + limits_.startUp, [&] { return cancel.load(); });
     if (outcome == HelperProcess::Outcome::Replied && ready.size() == 1 && ready[0] == render_frames::kReady) {
-        counts_.startUpTime += std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        counts_.startUpTime +=
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         return true;
     }
     helper_.reset();

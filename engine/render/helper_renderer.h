@@ -30,10 +30,11 @@ struct RenderLimits {
 
 // What became of the renderings so far, for the front ends and the benchmarks.
 struct RenderCounts {
-    std::uint64_t rendered = 0;     // pages whose document came back
-    std::uint64_t overLimit = 0;    // pages that hit the time or memory limit (the helper replaced)
-    std::uint64_t helperStarts = 0; // helpers started
+    std::uint64_t rendered = 0;               // pages whose document came back
+    std::uint64_t overLimit = 0;              // pages that hit the time or memory limit (the helper replaced)
+    std::uint64_t helperStarts = 0;           // helpers started
     std::chrono::milliseconds startUpTime{0}; // of the helpers that became ready, from start to ready
+    std::uint64_t peakBytes = 0;              // the most the helper's processes held, as last looked at
 };
 
 // The PageRenderer of the programs: the page's scripts are run by lumeno-mailscan-render (Qt

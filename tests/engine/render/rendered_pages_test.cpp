@@ -157,9 +157,11 @@ TEST(RenderedPages, AHostilePageCostsItsLimitAndNothingElse) {
     const std::string requests =
         "<img src=/image.png><iframe src=/frame.html></iframe><link rel=stylesheet href=/style.css>"
         "<script src=https://other.test/x.js></script><script src=file:///etc/passwd></script>"
-        "<script>fetch('/fetched'); const x = new XMLHttpRequest(); x.open('GET', '/xhr'); x.send();"
-        " new Image().src = '/image2.png'; navigator.sendBeacon('/beacon'); window.open('/opened');"
-        " document.body.append('asked' + '@example.org'); location.href = '/moved';</script>";
+        "<script>document.body.append('asked' + '@example.org'); const tries = [() => fetch('/fetched'),"
+        " () => { const x = new XMLHttpRequest(); x.open('GET', '/xhr'); x.send(); },"
+        " () => { new Image().src = '/image2.png'; }, () => navigator.sendBeacon('/beacon'),"
+        " () => window.open('/opened'), () => fetch('http://127.0.0.1:' + location.port + '/absolute')];"
+        " for (const t of tries) { try { t(); } catch (e) {} } location.href = '/moved';</script>";
     site.set("/requests.html", "<p>requests@example.org</p>" + requests);
     site.set("/loop.html", "<p>loop@example.org</p><script>while (true) {}</script>");
     site.set("/bomb.html", "<p>bomb@example.org</p><script>const hoard = [];"
