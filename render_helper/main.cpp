@@ -8,10 +8,12 @@
 #include "render_frames.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -68,6 +70,17 @@ QByteArray chromiumFlags(const char* heapMebibytes) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The engine ends, or is killed, while a page's scripts run on: the helper and the browser's
+    // processes in its group end with it, whatever the renderer is doing.
+    std::thread([] {
+        pollfd engine{STDIN_FILENO, POLLRDHUP, 0};
+        while (poll(&engine, 1, -1) < 0 && errno == EINTR) {
+        }
+        if (getpgrp() == getpid()) {
+            kill(0, SIGKILL); // the group the engine started this helper in
+        }
+        std::_Exit(1);
+    }).detach();
     // The replies keep standard output to themselves: anything a library prints goes to standard error.
     const int replies = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);

@@ -30,18 +30,22 @@ public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) override {
+    bool acceptNavigationRequest(const QUrl& /*url*/, NavigationType /*type*/, bool isMainFrame) override {
         if (!isMainFrame || navigated_) {
             return false;
         }
         navigated_ = true;
         return true;
     }
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl& /*origin*/, const QString& /*message*/) override {}
+    bool javaScriptConfirm(const QUrl& /*origin*/, const QString& /*message*/) override { return false; }
+    bool javaScriptPrompt(const QUrl& /*origin*/, const QString& /*message*/, const QString& /*value*/,
+                          QString* /*result*/) override {
+        return false;
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel /*level*/, const QString& /*message*/, int /*line*/,
+                                  const QString& /*source*/) override {}
+    QWebEnginePage* createWindow(WebWindowType /*type*/) override { return nullptr; }
 
 private:
     bool navigated_ = false;
@@ -67,7 +71,7 @@ PageRender::PageRender(QWebEngineProfile& profile, HandedFiles& files, QObject* 
     , profile_(profile)
     , files_(files) {}
 
-void PageRender::render(const QUrl& address, const QByteArray& page, QHash<QUrl, QByteArray> files, Done done) {
+void PageRender::render(const QUrl& address, const QByteArray& page, const QHash<QUrl, QByteArray>& files, Done done) {
     done_ = std::move(done);
     files_.handOver(address, page, files);
     page_ = new ConfinedPage(&profile_, this);

@@ -24,7 +24,7 @@ public:
     using Done = std::function<void(std::vector<std::string> reply)>;
     PageRender(QWebEngineProfile& profile, HandedFiles& files, QObject* parent = nullptr);
 
-    void render(const QUrl& address, const QByteArray& page, QHash<QUrl, QByteArray> files, Done done);
+    void render(const QUrl& address, const QByteArray& page, const QHash<QUrl, QByteArray>& files, Done done);
 
 private:
     void collect(QWebEnginePage* page);

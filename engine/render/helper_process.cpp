@@ -2,6 +2,7 @@
 
 #include "render_frames.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <fstream>
@@ -16,8 +17,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace lumeno {
 namespace {
@@ -67,8 +66,8 @@ std::uint64_t privatePages(const std::string& pid) {
 } // namespace
 
 HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& arguments) {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+    std::array<int, 2> ends{};
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0) {
         throwErrno(errno, "socketpair");
     }
     posix_spawn_file_actions_t actions;

@@ -4,6 +4,7 @@
 #include "script_files.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <system_error>
 #include <utility>
@@ -119,12 +120,12 @@ RenderCounts HelperRenderer::counts() const {
 }
 
 std::string renderHelperBesideProgram() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::array<char, PATH_MAX> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (length <= 0) {
         return "lumeno-mailscan-render";
     }
-    std::string program(path, static_cast<std::size_t>(length));
+    std::string program(path.data(), static_cast<std::size_t>(length));
     return program.substr(0, program.rfind('/') + 1) + "lumeno-mailscan-render";
 }
 

@@ -9,6 +9,7 @@
 //   reply:   "document" and the document the scripts left (its HTML, a line end, its text),
 //            or "ended" and why the renderer gave up on the page
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -26,9 +27,9 @@ inline constexpr std::uint64_t kMaxFields = 4096;
 inline constexpr std::uint64_t kMaxFieldBytes = std::uint64_t{1} << 31;
 
 inline void appendNumber(std::string& out, std::uint64_t number) {
-    char bytes[sizeof number];
-    std::memcpy(bytes, &number, sizeof number);
-    out.append(bytes, sizeof number);
+    std::array<char, sizeof number> bytes{};
+    std::memcpy(bytes.data(), &number, sizeof number);
+    out.append(bytes.data(), bytes.size());
 }
 
 // The message of `fields`, ready to be written.
@@ -46,11 +47,11 @@ inline std::string message(const std::vector<std::string_view>& fields) {
 // (the stream ended or failed). Empty when the stream ended or broke its limits.
 template <typename ReadExactly> std::optional<std::vector<std::string>> readMessage(ReadExactly&& readExactly) {
     auto readNumber = [&](std::uint64_t& number) {
-        char bytes[sizeof number];
-        if (!readExactly(bytes, sizeof number)) {
+        std::array<char, sizeof number> bytes{};
+        if (!readExactly(bytes.data(), bytes.size())) {
             return false;
         }
-        std::memcpy(&number, bytes, sizeof number);
+        std::memcpy(&number, bytes.data(), sizeof number);
         return true;
     };
     std::uint64_t count = 0;

@@ -41,7 +41,9 @@ std::size_t tagEnd(std::string_view page, std::size_t from) {
     for (std::size_t at = from; at < page.size(); ++at) {
         const char byte = page[at];
         if (quote != 0) {
-            quote = byte == quote ? 0 : quote;
+            if (byte == quote) {
+                quote = 0;
+            }
         } else if (byte == '"' || byte == '\'') {
             quote = byte;
         } else if (byte == '>') {

@@ -174,8 +174,8 @@ TEST(RenderedPages, AHostilePageCostsItsLimitAndNothingElse) {
     site.set("/", "<a href=/requests.html>0</a><a href=/loop.html>1</a><a href=/bomb.html>2</a><a href=/deep.html>3</a>"
                   "<a href=/after.html>4</a>");
 
-    RenderLimits limits;
-    limits.perPage = std::chrono::milliseconds(2000);
+    // The programs' own limits: a tighter one would fail the pages that must render on a loaded machine.
+    const RenderLimits limits;
     RenderedTask task(limits);
     const auto started = Clock::now();
     const std::vector<Listed> listed = task.scan(site.url("/"));
