@@ -6,8 +6,8 @@
 
 #include "offline.h"
 #include "scan_engine.h"
-#include "scan_texts.h"
 #include "trace_view.h"
+#include "window_texts.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,9 +41,9 @@ public:
 
     void setStatus(std::string_view text) override {
         TraceView::setStatus(text);
-        if (text == lumeno::texts::kScanningSubPages) {
+        if (text == lumeno::window_texts::kScanningSubPages) {
             started = Clock::now();
-        } else if (text == lumeno::texts::kHandOverToCrawl) {
+        } else if (text == lumeno::window_texts::kHandOverToCrawl) {
             handedOver = Clock::now();
             enabled = false;
         }

@@ -2,15 +2,19 @@
 
 #include "address_selection.h"
 #include "cli_texts.h"
+#include "failure_words.h"
 #include "helper_renderer.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
+#include "open_files.h"
+#include "printable.h"
 #include "public_address.h"
 #include "report_writer.h"
 #include "run_progress.h"
 #include "sqlite_report.h"
 #include "start_address_runs.h"
 #include "start_address_source.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,9 +33,11 @@
 namespace lumeno {
 namespace {
 
-void printError(std::string_view what, std::string_view reason) {
-    std::fprintf(stderr, "%s: %.*s: %.*s\n", cli_texts::kProgramName, static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(reason.size()), reason.data());
+// "lumeno-mailscan-cli: cannot write FILE: REASON", the file and the reason placed by the
+// translation: one sentence in the user's language, the system's reason (strerror) in it too.
+void printError(const char* message, std::string_view file, std::string_view reason) {
+    const std::string line = filled(translated(message), {printable(file), reason});
+    std::fprintf(stderr, "%s: %s\n", cli_texts::kProgramName, line.c_str());
 }
 
 // The output file, opened before the scans, so that a wrong path is reported at once, not after an
@@ -86,6 +92,7 @@ FetchOptions fetchOptionsOf(const CliOptions& options) {
     // robots.txt speaks to crawlers that follow links on their own; one level down, the user named
     // the start page and its links are what was asked for.
     fetch.honourRobots = options.depth >= 2 && !options.ignoreRobots;
+    fetch.caFile = options.caFile;
     return fetch;
 }
 
@@ -113,22 +120,43 @@ bool outputIsTheInput(const CliOptions& options) {
            input.st_ino == output.st_ino;
 }
 
+// The width asked for, within the open files the system allows once the soft limit is raised to the
+// hard one; narrower, and said so, when it cannot be had.
+TransferWidth widthOf(const CliOptions& options) {
+    TransferWidth width{options.parallel, options.perHost};
+    const std::uint64_t allowed = raiseOpenFilesLimit();
+    const std::uint64_t needed = openFilesFor(options.parallel);
+    if (needed > allowed) {
+        width.inAll = widestWithin(allowed);
+        const std::string message =
+            filled(translated(cli_texts::kWidthCut), {std::to_string(options.parallel), std::to_string(needed),
+                                                      std::to_string(allowed), std::to_string(width.inAll)});
+        std::fprintf(stderr, "%s: %s\n", cli_texts::kProgramName, message.c_str());
+    }
+    return width;
+}
+
 } // namespace
 
 int runCommand(const CliOptions& options) {
     if (outputIsTheInput(options)) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
-                   translated(cli_texts::kOutputIsInput));
+        printError(cli_texts::kCannotWrite, options.outputPath, translated(cli_texts::kOutputIsInput));
+        return kExitUsage;
+    }
+    // A CA file named but not there would fail every https page one by one: said once, at the start.
+    if (!options.caFile.empty() && access(options.caFile.c_str(), R_OK) != 0) {
+        printError(cli_texts::kCannotRead, options.caFile, std::strerror(errno));
         return kExitUsage;
     }
     RunSettings settings;
     if (options.runScripts) {
         settings.renderHelper = renderHelperBesideProgram();
         if (access(settings.renderHelper.c_str(), X_OK) != 0) {
-            printError(filled(translated(cli_texts::kNoRenderHelper), {settings.renderHelper}), std::strerror(errno));
+            printError(cli_texts::kNoRenderHelper, settings.renderHelper, std::strerror(errno));
             return kExitUsage;
         }
     }
+    const TransferWidth width = widthOf(options);
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     RunProgress progress(progressLine);
     std::optional<StartAddressSource> source;
@@ -138,7 +166,7 @@ int runCommand(const CliOptions& options) {
             progress.startAddressDone();
         });
     } catch (const std::system_error& failure) {
-        printError(filled(translated(cli_texts::kCannotRead), {options.inputPath}), failure.code().message());
+        printError(cli_texts::kCannotRead, options.inputPath, failure.code().message());
         return kExitUsage;
     }
     if (source->count()) {
@@ -148,17 +176,19 @@ int runCommand(const CliOptions& options) {
     if (options.format == OutputFormat::Sqlite) {
         try {
             database.emplace(options.outputPath);
-        } catch (const std::runtime_error& failure) {
-            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+        } catch (const DatabaseError& failure) {
+            printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(failure.failure()));
             return kExitUsage;
         }
         // Resuming: the start addresses the database holds are this run's first ones, done already.
         const std::vector<std::string>& committed = database->committedStarts();
         for (std::size_t index = 0; index < committed.size(); ++index) {
             const std::optional<std::string> next = source->next();
-            if (!next || *next != committed[index]) {
-                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
-                           filled(translated(cli_texts::kOtherRun), {std::to_string(committed.size())}));
+            // Stored as UTF-8 alone (sqlite_report.h): compared as it was stored.
+            if (!next || utf8::percentEscaped(*next) != committed[index]) {
+                printError(
+                    cli_texts::kCannotWrite, options.outputPath,
+                    filled(translated(cli_texts::kOtherRun, committed.size()), {std::to_string(committed.size())}));
                 return kExitUsage;
             }
             progress.startAddressDone();
@@ -167,7 +197,7 @@ int runCommand(const CliOptions& options) {
     // A database is no stream: its file is SQLite's alone.
     OutputFile outputFile(database ? std::string() : options.outputPath);
     if (outputFile.fd() < 0) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), std::strerror(errno));
+        printError(cli_texts::kCannotWrite, options.outputPath, std::strerror(errno));
         return kExitUsage;
     }
 
@@ -184,8 +214,8 @@ int runCommand(const CliOptions& options) {
                 for (const std::string& written : database->committedAddresses()) {
                     selection->rememberWritten(written);
                 }
-            } catch (const std::runtime_error& failure) {
-                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+            } catch (const DatabaseError& failure) {
+                printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(failure.failure()));
                 return kExitUsage;
             }
         }
@@ -193,7 +223,13 @@ int runCommand(const CliOptions& options) {
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
     settings.crawlLimits = crawlLimitsOf(options);
-    settings.jobs = options.jobs;
+    // As many tasks as requests may be in flight, unless told: --parallel alone fills its width. No
+    // more than the start addresses, when their number is known.
+    settings.jobs = options.jobs != 0 ? options.jobs : width.inAll;
+    if (source->count()) {
+        settings.jobs = static_cast<int>(std::clamp<std::size_t>(*source->count(), 1, settings.jobs));
+    }
+    settings.width = width;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
     bool startPageFailed = false;
@@ -218,7 +254,7 @@ int runCommand(const CliOptions& options) {
             }
             // A full disk or a closed pipe will not take the rest either: stop at once rather than
             // download what cannot be written.
-            if (output.error() != 0 || (database && !database->error().empty())) {
+            if (output.error() != 0 || (database && database->error())) {
                 runs.requestStop();
             }
         });
@@ -231,8 +267,8 @@ int runCommand(const CliOptions& options) {
         }
     }
 
-    if (database && !database->error().empty()) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), database->error());
+    if (database && database->error()) {
+        printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(*database->error()));
         return kExitUsage;
     }
     startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
@@ -245,12 +281,12 @@ int runCommand(const CliOptions& options) {
     if (writeError != 0) {
         const std::string where =
             options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
-        printError(filled(translated(cli_texts::kCannotWrite), {where}), std::strerror(writeError));
+        printError(cli_texts::kCannotWrite, where, std::strerror(writeError));
         return kExitUsage;
     }
     if (source->readError() != 0) {
         const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
-        printError(filled(translated(cli_texts::kCannotRead), {what}), std::strerror(source->readError()));
+        printError(cli_texts::kCannotRead, what, std::strerror(source->readError()));
         return kExitUsage;
     }
     if (signal != 0) {

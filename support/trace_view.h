@@ -4,6 +4,7 @@
 #include "scan_request.h"
 #include "scan_view.h"
 #include "text_list.h"
+#include "window_texts.h"
 #include "window_wording.h"
 
 #include <functional>
@@ -39,7 +40,7 @@ public:
     ScanEvents& events() { return wording_; }
 
     // What the engine has written.
-    std::string caption = "开始扫描";
+    std::string caption = window_texts::kCaptionStart;
     bool enabled = true;
     std::string status;
     std::string pageCounter;

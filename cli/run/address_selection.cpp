@@ -1,9 +1,7 @@
 #include "address_selection.h"
 
-#include "idna_address.h"
-#include "link_resolver.h"
-#include "page_fetch.h"
 #include "public_suffixes.h"
+#include "requested_host.h"
 
 #include <utility>
 
@@ -32,13 +30,10 @@ std::string siteOf(const std::string& pageAddress) {
     if (pageAddress.empty()) {
         return {};
     }
-    try {
-        // A host beyond ASCII in its IDNA form, as addresses write their domains.
-        const std::optional<std::string> host = hostNameOf(IdnaAddress(pageAddress).requested());
-        return host ? public_suffixes::registrableDomain(*host).value_or("") : std::string();
-    } catch (const FetchError&) {
-        return {}; // a host IDNA refuses has no site of its own
-    }
+    // A host beyond ASCII in its IDNA form, as addresses write their domains; one IDNA refuses has no
+    // site of its own.
+    const std::optional<std::string> host = requestedHostOf(pageAddress);
+    return host ? public_suffixes::registrableDomain(*host).value_or("") : std::string();
 }
 
 } // namespace lumeno

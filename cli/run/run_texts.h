@@ -15,9 +15,15 @@ inline constexpr const char* kSkipped = english("skipped: %s");
 // An input line skipped: "<file>:<line>: not a web address: <text>".
 inline constexpr const char* kNotAnAddress = english("not a web address: %s");
 inline constexpr const char* kStandardInput = english("standard input");
-// The progress line's counts: "3/40 start addresses, 120 pages, 57 addresses, 2 failures" (the
-// first count is "3" while the number of start addresses is not known yet).
-inline constexpr const char* kCounts = english("%1$s start addresses, %2$s pages, %3$s addresses, %4$s failures");
+// The progress line's counts, each in its plural and joined by kCountSeparator: "3/40 start
+// addresses, 120 pages, 1 address, 2 failures" (the first count is "3" while the number of start
+// addresses is not known yet; its plural follows the number after the "/").
+inline constexpr PluralMessage kStartAddressCount = englishPlural("%s start address", "%s start addresses");
+inline constexpr PluralMessage kPageCount = englishPlural("%s page", "%s pages");
+inline constexpr PluralMessage kAddressCount = englishPlural("%s address", "%s addresses");
+inline constexpr PluralMessage kFailureCount = englishPlural("%s failure", "%s failures");
+// Between two counts of the progress line.
+inline constexpr const char* kCountSeparator = english(", ");
 // The latest task's step, after the counts.
 inline constexpr const char* kDownloadingStart = english("downloading the start page");
 inline constexpr const char* kAnalysing = english("looking for addresses");

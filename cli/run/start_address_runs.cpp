@@ -36,7 +36,7 @@ std::size_t heldBytes(const StartAddressResult& result) {
 
 StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& progress)
     : progress_(progress)
-    , downloads_(settings.fetch, settings.maxRequests)
+    , downloads_(settings.fetch, settings.width)
     , heldCap_(settings.heldResultsCap) {
     if (!settings.renderHelper.empty()) {
         renderer_ = std::make_unique<HelperRenderer>(settings.renderHelper);

@@ -7,6 +7,7 @@
 #include "run_report.h"
 #include "shared_downloads.h"
 #include "start_address_source.h"
+#include "transfer_width.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -32,7 +33,7 @@ struct RunSettings {
     bool subPageMode = true;
     CrawlLimits crawlLimits; // beyond one level: how deep, how many pages
     int jobs = 8;            // start addresses in progress together
-    int maxRequests = 32;    // requests in flight in all, over every task
+    TransferWidth width;     // requests in flight in all and to one origin, over every task
     // The most the finished results waiting for an earlier start address may hold: past it no task
     // begins until the earlier one has ended and they have been handed over.
     std::size_t heldResultsCap = kHeldResultsCap;

@@ -182,8 +182,7 @@ TEST(SqliteFormat, AStoppedRunResumesToTheDatabaseOfOneUninterruptedRun) {
     const ChildOutcome refused = runCli(command(otherPath));
     EXPECT_EQ(refused.exitStatus, 2);
     EXPECT_EQ(refused.err, "lumeno-mailscan-cli: cannot write " + otherPath +
-                               ": it holds the results of other start addresses than this run's first 1: give "
-                               "another file\n");
+                               ": its first 1 start address is not this run's: give another file\n");
     std::filesystem::remove(otherPath);
     std::filesystem::remove(listPath);
 }

@@ -92,7 +92,8 @@ TEST(Crawl, FailedOrEmptyPagesAreReportedAndTheCrawlGoesOn) {
     crawl.fetch.pages["http://s/p1"] = "";
     crawl.run();
     const Lines status = crawl.writes("status");
-    EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:Couldn't connect to server"), status.end());
+    EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:下载失败(Couldn't connect to server)"),
+              status.end());
     EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:"), status.end());
     EXPECT_EQ(crawl.view.mails.items(), Lines{"u2@cd.ef"});
     EXPECT_EQ(crawl.view.status, "任务结束");

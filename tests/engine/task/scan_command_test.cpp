@@ -94,7 +94,7 @@ TEST(ScanCommand, FailedDownloadIsReportedWithItsDescription) {
     scan.view.address = "http://unreachable/";
     scan.view.subPages = false;
     scan.engine.toggleScan(scan.view.request());
-    EXPECT_EQ(scan.view.status, "发生错误:Couldn't connect to server");
+    EXPECT_EQ(scan.view.status, "发生错误:下载失败(Couldn't connect to server)");
     EXPECT_TRUE(scan.writes("source").empty());
     EXPECT_TRUE(scan.idle());
 }

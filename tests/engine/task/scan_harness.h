@@ -2,9 +2,9 @@
 
 #include "fake_fetch.h"
 #include "scan_engine.h"
-#include "scan_texts.h"
 #include "trace_view.h"
 #include "traced_writes.h"
+#include "window_texts.h"
 
 #include <functional>
 #include <string>
@@ -35,7 +35,7 @@ struct ScanHarness {
     void scanPage(const std::string& page, const std::string& marker = "@") {
         ASSERT_FALSE(onWrite || fetch.duringDownload) << "a scan the test acts on is run with scanOnce";
         scanOnce(page, marker);
-        ASSERT_EQ(view.status, texts::kAnalysisDone) << "the scan did not run to its end";
+        ASSERT_EQ(view.status, window_texts::kAnalysisDone) << "the scan did not run to its end";
         ScanHarness wholeCopy;
         wholeCopy.engine.setDecodedWalk(DecodedWalk::WholeCopy);
         wholeCopy.scanOnce(page, marker);

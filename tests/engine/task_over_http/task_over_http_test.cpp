@@ -1,6 +1,6 @@
 #include "promised_times.h"
 #include "task_harness.h"
-#include "transfer_loop.h"
+#include "transfer_width.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,9 +67,10 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
     EXPECT_TRUE(shown("正在下载[ 25%]当前地址:" + site.url("/missing.html")));
     EXPECT_TRUE(shown("下载时发生错误:HTTP 404 Not Found"));
     EXPECT_TRUE(shown("正在下载[ 75%]当前地址:" + site.url("/p1.html")));
-    EXPECT_EQ(std::count_if(status.begin(), status.end(),
-                            [](const std::string& s) { return s.starts_with("下载时发生错误:Failed to connect"); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(status.begin(), status.end(),
+                      [](const std::string& s) { return s.starts_with("下载时发生错误:无法连接(Failed to connect"); }),
+        1);
     EXPECT_EQ(status.back(), "任务结束");
     EXPECT_EQ(task.view.caption, "开始扫描");
     EXPECT_TRUE(task.view.enabled);
@@ -135,7 +136,7 @@ TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
     EXPECT_EQ(task.writes("status").back(), "任务结束");
     // "/", a.html, the held pages asked for beside it, and the one its end made room for.
     std::this_thread::sleep_for(100ms); // a request still on its way would arrive now
-    EXPECT_LE(site.paths().size(), std::size_t{2 + kMaxRequestsPerHost});
+    EXPECT_LE(site.paths().size(), std::size_t{2 + kMaxRequestsPerOrigin});
 }
 
 // Runs a task on its own thread, presses the button once the server is stalling on `stalledPath`,
