@@ -16,7 +16,8 @@ class TaskWorker {
 public:
     // `request`: every task's, but for its address. `renderer`: what runs the pages' scripts, shared
     // with the other workers; none: not run.
-    TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads, PageRenderer* renderer = nullptr);
+    TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads,
+               PageRenderer* renderer = nullptr);
 
     // Runs the task of `startAddress` on the calling thread and returns what it found. `stop` set
     // before the task begins stops it at once.
