@@ -2,23 +2,17 @@
 
 #include "ascii.h"
 #include "curl_url.h"
+#include "idna_domain.h"
 #include "page_fetch.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <memory>
 #include <optional>
-
-#include <idn2.h>
+#include <utility>
 
 namespace lumeno {
 namespace {
 
 using curlu::Url;
-
-struct Idn2Free {
-    void operator()(char* text) const noexcept { idn2_free(text); }
-};
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -43,23 +37,15 @@ std::optional<std::string> withHost(const Url& url, const std::string& host) {
 // The conversion libcurl makes when it can: IDNA 2008 (UTS #46 non-transitional), and for a name
 // that disallows, the transitional processing.
 std::string idnaForm(const std::string& host) {
-    // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): libidn2 takes UTF-8 as uint8_t.
-    const auto* input = reinterpret_cast<const std::uint8_t*>(host.c_str());
-    std::uint8_t* converted = nullptr;
-    int result = idn2_lookup_u8(input, &converted, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
-    if (result == IDN2_DISALLOWED) {
-        result = idn2_lookup_u8(input, &converted, IDN2_NFC_INPUT | IDN2_TRANSITIONAL);
-    }
-    const std::unique_ptr<char, Idn2Free> owned(reinterpret_cast<char*>(converted));
-    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-    if (result != IDN2_OK) {
+    IdnaConversion conversion = idnaConversionOf(host);
+    if (!conversion.form) {
         FetchFailure failure;
         failure.kind = FailureKind::HostName;
         failure.detail = host;
-        failure.libraryMessage = idn2_strerror(result);
+        failure.libraryMessage = std::move(conversion.refusal);
         throw FetchError(std::move(failure));
     }
-    return owned.get();
+    return std::move(*conversion.form);
 }
 
 } // namespace

@@ -21,7 +21,11 @@ FetchFailure robotsFailure(const std::shared_ptr<const FetchFailure>& unreadable
 
 RobotsCache::Verdict RobotsCache::verdictFor(const TransferLoop::Lock& held, const std::string& origin,
                                              const std::string& address) {
-    Site& site = sites_.try_emplace(origin, Site{origin}).first->second;
+    const auto [found, added] = sites_.try_emplace(origin);
+    Site& site = found->second;
+    if (added) {
+        site.origin = origin;
+    }
     if (!site.rules) {
         requests_.loop().watchOrigin(held, origin);
         if (site.reading) {

@@ -21,10 +21,7 @@ bool isAscii(std::string_view text) {
 
 } // namespace
 
-std::optional<std::string> idnaDomain(std::string_view domain) {
-    if (isAscii(domain)) {
-        return ascii::lowered(domain);
-    }
+IdnaConversion idnaConversionOf(std::string_view domain) {
     const std::string name(domain);
     // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): libidn2 takes UTF-8 as uint8_t.
     const auto* input = reinterpret_cast<const std::uint8_t*>(name.c_str());
@@ -36,9 +33,17 @@ std::optional<std::string> idnaDomain(std::string_view domain) {
     const std::unique_ptr<char, Idn2Free> owned(reinterpret_cast<char*>(converted));
     // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
     if (result != IDN2_OK) {
-        return std::nullopt;
+        return {std::nullopt, idn2_strerror(result)};
     }
-    return ascii::lowered(owned.get());
+    return {std::string(owned.get()), {}};
+}
+
+std::optional<std::string> idnaDomain(std::string_view domain) {
+    if (isAscii(domain)) {
+        return ascii::lowered(domain);
+    }
+    const IdnaConversion conversion = idnaConversionOf(domain);
+    return conversion.form ? std::optional<std::string>(ascii::lowered(*conversion.form)) : std::nullopt;
 }
 
 } // namespace lumeno

@@ -12,4 +12,12 @@ namespace lumeno {
 // refuses it. A domain in ASCII is only lowered.
 std::optional<std::string> idnaDomain(std::string_view domain);
 
+// What libidn2 makes of `domain` as above, without the shortcut for ASCII: its IDNA2008 form, or
+// libidn2's own words for why it refuses it. The fetch asks for a host beyond ASCII this way.
+struct IdnaConversion {
+    std::optional<std::string> form;
+    std::string refusal;
+};
+IdnaConversion idnaConversionOf(std::string_view domain);
+
 } // namespace lumeno
