@@ -107,8 +107,33 @@ inline constexpr const char* kCannotRead = english("cannot read %s");
 inline constexpr const char* kCannotWrite = english("cannot write %s");
 inline constexpr const char* kStandardOutput = english("standard output");
 // Why a database is refused for resuming: its start addresses are not the first ones of this run.
+// "sites.txt:12 is http://b/ where it holds http://a/".
 inline constexpr const char* kOtherRun =
-    english("it holds the results of other start addresses than this run's first %s: give another file");
+    english("it holds the results of other start addresses: %1$s is %2$s where it holds %3$s: give another file");
+inline constexpr const char* kShorterRun =
+    english("it holds the results of more start addresses than this run has (%s): give another file");
+// Why a database is refused for resuming: the options that shape results differ. "--depth was 0,
+// is 1 now".
+inline constexpr const char* kOtherOptions =
+    english("it holds a run with other options: %1$s was \"%2$s\", is \"%3$s\" now: give the same options or "
+            "another file");
+inline constexpr const char* kNotOurs = english("it is a database of another program: give another file");
+inline constexpr const char* kOlderSchema =
+    english("it holds the results of an earlier version of lumeno-mailscan-cli, whose tables are other: give "
+            "another file");
+inline constexpr const char* kNewerSchema =
+    english("it holds the results of a later version of lumeno-mailscan-cli: give another file");
+// The summary on standard error at the end of a run: "Done: 3 start addresses, 120 pages, 57
+// addresses, 2 failures (http-status 1, timeout 1) in 12 s".
+inline constexpr const char* kSummaryDone = english("Done: %1$s, %2$s, %3$s, %4$s%5$s in %6$s");
+inline constexpr const char* kSummaryStopped = english("Stopped: %1$s, %2$s, %3$s, %4$s%5$s in %6$s");
+inline constexpr PluralMessage kStartAddresses = englishPlural("%s start address", "%s start addresses");
+inline constexpr PluralMessage kPages = englishPlural("%s page", "%s pages");
+inline constexpr PluralMessage kAddresses = englishPlural("%s address", "%s addresses");
+inline constexpr PluralMessage kFailures = englishPlural("%s failure", "%s failures");
+inline constexpr PluralMessage kSeconds = englishPlural("%s second", "%s seconds");
+// The failures by kind after their count: " (http-status 1, timeout 1)"; the kinds are JSON's.
+inline constexpr const char* kByKind = english(" (%s)");
 // Why the output file is refused when it is the input file.
 inline constexpr const char* kOutputIsInput = english("it is the --input file, which writing would empty");
 

@@ -24,6 +24,7 @@ enum LongOnly : int {
     kNoPrivate,
     kValidOnly,
     kSameSite,
+    kRetryFailed,
 };
 
 const option kLongOptions[] = {
@@ -44,6 +45,7 @@ const option kLongOptions[] = {
     {"input", required_argument, nullptr, 'i'},
     {"jobs", required_argument, nullptr, 'j'},
     {"quiet", no_argument, nullptr, 'q'},
+    {"retry-failed", no_argument, nullptr, kRetryFailed},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -225,7 +227,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             if (value.empty()) {
                 return usageError(translated(cli_texts::kEmptyOutput));
             }
-            options.outputPath = value;
+            // "-" is standard output, as tools write it.
+            options.outputPath = value == "-" ? std::string() : std::string(value);
             break;
         case 'i':
             options.inputPath = value;
@@ -240,6 +243,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         }
         case 'q':
             options.quiet = true;
+            break;
+        case kRetryFailed:
+            options.retryFailed = true;
             break;
         case 'h':
             parsed.action = ParsedCommandLine::Action::Help;

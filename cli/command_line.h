@@ -31,9 +31,11 @@ struct CliOptions {
     bool validOnly = false;
     bool sameSite = false;
     OutputFormat format = OutputFormat::Text;
-    std::string outputPath; // empty: standard output
+    std::string outputPath; // empty ("-" on the command line): standard output
     std::string inputPath;  // empty: none; "-": standard input
     bool quiet = false;
+    // Resuming a database: scan again the start addresses whose start page failed.
+    bool retryFailed = false;
     int jobs = kDefaultJobs; // start addresses in progress together
     std::vector<std::string> addresses;
 };

@@ -4,9 +4,12 @@
 #include "cli_texts.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
+#include "output_file.h"
+#include "printable.h"
 #include "public_address.h"
 #include "report_writer.h"
 #include "run_progress.h"
+#include "run_summary.h"
 #include "sqlite_report.h"
 #include "start_address_runs.h"
 #include "start_address_source.h"
@@ -18,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -32,42 +36,6 @@ void printError(std::string_view what, std::string_view reason) {
     std::fprintf(stderr, "%s: %.*s: %.*s\n", cli_texts::kProgramName, static_cast<int>(what.size()), what.data(),
                  static_cast<int>(reason.size()), reason.data());
 }
-
-// The output file, opened before the scans, so that a wrong path is reported at once, not after an
-// hour's crawl.
-class OutputFile {
-public:
-    explicit OutputFile(const std::string& path) {
-        if (!path.empty()) {
-            fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            owned_ = true;
-        }
-    }
-    ~OutputFile() {
-        if (owned_ && fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    OutputFile(OutputFile&&) = delete;
-    OutputFile& operator=(OutputFile&&) = delete;
-
-    int fd() const { return fd_; }
-    // Closes a file of its own, so that an error of the file system's last write is seen; 0 or errno.
-    int close() {
-        if (!owned_ || fd_ < 0) {
-            return 0;
-        }
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_ = STDOUT_FILENO;
-    bool owned_ = false;
-};
 
 FetchOptions fetchOptionsOf(const CliOptions& options) {
     FetchOptions fetch;
@@ -112,6 +80,47 @@ bool outputIsTheInput(const CliOptions& options) {
            input.st_ino == output.st_ino;
 }
 
+// The options that shape a run's results, as a database records them: a resume with others would mix
+// two runs in one.
+RunOptions runOptionsOf(const CliOptions& options) {
+    const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
+    return {
+        {"version", LUMENO_VERSION},
+        {"--depth", std::to_string(options.depth)},
+        {"--max-pages", options.maxPages ? std::to_string(*options.maxPages) : "default"},
+        {"--marker", options.marker},
+        {"--valid-only", onOff(options.validOnly)},
+        {"--same-site", onOff(options.sameSite)},
+        {"--ignore-robots", onOff(options.ignoreRobots)},
+        {"--no-private", onOff(options.noPrivate)},
+        {"--timeout", options.timeout ? std::to_string(options.timeout->count() / 1000.0) : "default"},
+    };
+}
+
+// Why a database is not this run's, in the user's language.
+std::string refusalWords(const DatabaseRefusal& refusal) {
+    switch (refusal.reason) {
+    case DatabaseRefusal::Reason::NotOurs:
+        return translated(cli_texts::kNotOurs);
+    case DatabaseRefusal::Reason::OlderSchema:
+        return translated(cli_texts::kOlderSchema);
+    case DatabaseRefusal::Reason::NewerSchema:
+        return translated(cli_texts::kNewerSchema);
+    case DatabaseRefusal::Reason::OtherOptions:
+        break;
+    }
+    return filled(translated(cli_texts::kOtherOptions), {refusal.option, refusal.recorded, refusal.given});
+}
+
+// The addresses --valid-only leaves out of each result, counted into it.
+void select(AddressSelection& selection, StartAddressResult& result) {
+    const DroppedAddresses before = selection.dropped();
+    selection.apply(result);
+    const DroppedAddresses& after = selection.dropped();
+    result.dropped = DroppedAddresses{after.invalid - before.invalid, after.otherSite - before.otherSite,
+                                      after.sameAddress - before.sameAddress};
+}
+
 } // namespace
 
 int runCommand(const CliOptions& options) {
@@ -122,12 +131,23 @@ int runCommand(const CliOptions& options) {
     }
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     RunProgress progress(progressLine);
+    std::mutex repeatedMutex;
+    std::vector<std::string> repeated; // the start addresses listed again, as given
     std::optional<StartAddressSource> source;
     try {
-        source.emplace(options.addresses, options.inputPath, [&](std::string_view line) {
-            progress.failure(line);
-            progress.startAddressDone();
-        });
+        source.emplace(
+            options.addresses, options.inputPath,
+            [&](std::string_view line) {
+                progress.failure(line);
+                progress.startAddressDone();
+            },
+            [&](std::string_view where, std::string_view address) {
+                progress.skipped(std::string(cli_texts::kProgramName) + ": " + std::string(where) + ": " +
+                                 filled(translated(run_texts::kRepeated), {printable(address)}));
+                progress.startAddressDone();
+                const std::lock_guard lock(repeatedMutex);
+                repeated.emplace_back(address);
+            });
     } catch (const std::system_error& failure) {
         printError(filled(translated(cli_texts::kCannotRead), {options.inputPath}), failure.code().message());
         return kExitUsage;
@@ -137,36 +157,55 @@ int runCommand(const CliOptions& options) {
     }
     std::optional<SqliteReport> database;
     if (options.format == OutputFormat::Sqlite) {
-        try {
-            database.emplace(options.outputPath);
-        } catch (const std::runtime_error& failure) {
-            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+        const auto cannotWrite = [&options](std::string_view why) {
+            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), why);
             return kExitUsage;
+        };
+        try {
+            database.emplace(options.outputPath, runOptionsOf(options));
+        } catch (const DatabaseRefusal& refusal) {
+            return cannotWrite(refusalWords(refusal));
+        } catch (const std::runtime_error& failure) {
+            return cannotWrite(failure.what());
         }
-        // Resuming: the start addresses the database holds are this run's first ones, done already.
-        const std::vector<std::string>& committed = database->committedStarts();
-        for (std::size_t index = 0; index < committed.size(); ++index) {
+        // Resuming: the start addresses the database holds are this run's first ones, done already
+        // (those whose start page failed scanned again under --retry-failed, first).
+        std::vector<std::string> again;
+        for (const SqliteReport::CommittedStart& committed : database->committedStarts()) {
             const std::optional<std::string> next = source->next();
-            if (!next || *next != committed[index]) {
-                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
-                           filled(translated(cli_texts::kOtherRun), {std::to_string(committed.size())}));
-                return kExitUsage;
+            if (!next) {
+                return cannotWrite(
+                    filled(translated(cli_texts::kShorterRun), {std::to_string(database->committedStarts().size())}));
             }
-            progress.startAddressDone();
+            if (*next != committed.start) {
+                return cannotWrite(filled(translated(cli_texts::kOtherRun),
+                                          {source->where(), printable(*next), printable(committed.start)}));
+            }
+            if (options.retryFailed && committed.startPageFailed) {
+                database->scanAgain(committed.start);
+                again.push_back(committed.start);
+            } else {
+                progress.startAddressDone();
+            }
         }
+        source->handOutFirst(std::move(again));
     }
     // A database is no stream: its file is SQLite's alone.
-    OutputFile outputFile(database ? std::string() : options.outputPath);
+    OutputFile outputFile(database ? std::string() : options.outputPath, options.format == OutputFormat::Json);
     if (outputFile.fd() < 0) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), std::strerror(errno));
+        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
+                   std::strerror(outputFile.openError()));
         return kExitUsage;
     }
 
     LineOutput output(outputFile.fd());
-    std::optional<ReportWriter> writer;
+    // Results to the terminal that shows the progress never share its line.
+    const bool besideProgress = options.outputPath.empty() && progressLine.enabled() && isatty(STDOUT_FILENO) == 1;
+    std::optional<FileReport> file;
     if (!database) {
-        writer.emplace(options.format, output);
+        file.emplace(options.format, output, !besideProgress);
     }
+    ReportWriter& writer = database ? static_cast<ReportWriter&>(*database) : *file;
     std::optional<AddressSelection> selection;
     if (options.validOnly) {
         selection.emplace(options.marker, options.sameSite);
@@ -188,67 +227,84 @@ int runCommand(const CliOptions& options) {
     settings.jobs = options.jobs;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
+    RunSummary summary;
     bool startPageFailed = false;
     int signal = 0;
     {
         // Watched until the output is written: a signal while the JSON document is written must not
         // cut it short.
         const InterruptWatch interrupt([&runs] { runs.requestStop(); });
-        // Results to the terminal that shows the progress never share its line.
-        const bool besideProgress = options.outputPath.empty() && progressLine.enabled() && isatty(STDOUT_FILENO) == 1;
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
             if (selection) {
-                selection->apply(result);
+                select(*selection, result);
             }
-            if (database) {
-                database->add(result);
-            } else if (besideProgress) {
-                progressLine.writeBeside([&] { writer->add(result); });
+            summary.add(result);
+            if (besideProgress) {
+                progressLine.writeBeside([&] { writer.add(result); });
             } else {
-                writer->add(result);
+                writer.add(result);
             }
             // A full disk or a closed pipe will not take the rest either: stop at once rather than
             // download what cannot be written.
-            if (output.error() != 0 || (database && !database->error().empty())) {
+            if (!writer.error().empty()) {
                 runs.requestStop();
             }
         });
         signal = interrupt.signalNumber();
         // The tasks have ended, and their progress with them: the document starts a line of its own.
         progressLine.clear();
-        if (writer) {
-            writer->finish(signal != 0,
-                           selection ? std::optional<DroppedAddresses>(selection->dropped()) : std::nullopt);
+        RunEnd end;
+        end.interrupted = signal != 0;
+        if (selection) {
+            end.dropped = selection->dropped();
         }
+        {
+            const std::lock_guard lock(repeatedMutex);
+            end.repeated = repeated;
+        }
+        writer.finish(end);
     }
-
-    if (database && !database->error().empty()) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), database->error());
-        return kExitUsage;
+    // The summary is the last line: after what went wrong, if anything did.
+    bool writeFailed = false;
+    bool closedByReader = false;
+    const auto failed = [&writeFailed](int status) {
+        writeFailed = true;
+        return status;
+    };
+    const int status = [&] {
+        if (database && !database->error().empty()) {
+            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), database->error());
+            return failed(kExitUsage);
+        }
+        startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
+        const int writeError = output.error() != 0 ? output.error() : outputFile.finish(true);
+        // Standard output closed by its reader (`| head`): it has what it wanted; end quietly, with the
+        // status of a program that SIGPIPE ended, as other tools end there.
+        if (writeError == EPIPE && options.outputPath.empty()) {
+            closedByReader = true;
+            return kExitSignalBase + SIGPIPE;
+        }
+        if (writeError != 0) {
+            const std::string where =
+                options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
+            printError(filled(translated(cli_texts::kCannotWrite), {where}), std::strerror(writeError));
+            return failed(kExitUsage);
+        }
+        if (source->readError() != 0) {
+            const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
+            printError(filled(translated(cli_texts::kCannotRead), {what}), std::strerror(source->readError()));
+            return failed(kExitUsage);
+        }
+        if (signal != 0) {
+            return kExitSignalBase + signal;
+        }
+        return startPageFailed || source->skippedLines() ? kExitStartPageFailed : kExitAllStartPages;
+    }();
+    if (!options.quiet && !closedByReader) {
+        std::fprintf(stderr, "%s\n", summary.words(signal != 0 || writeFailed).c_str());
     }
-    startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
-    const int writeError = output.error() != 0 ? output.error() : outputFile.close();
-    // Standard output closed by its reader (`| head`): it has what it wanted; end quietly, with the
-    // status of a program that SIGPIPE ended, as other tools end there.
-    if (writeError == EPIPE && options.outputPath.empty()) {
-        return kExitSignalBase + SIGPIPE;
-    }
-    if (writeError != 0) {
-        const std::string where =
-            options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
-        printError(filled(translated(cli_texts::kCannotWrite), {where}), std::strerror(writeError));
-        return kExitUsage;
-    }
-    if (source->readError() != 0) {
-        const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
-        printError(filled(translated(cli_texts::kCannotRead), {what}), std::strerror(source->readError()));
-        return kExitUsage;
-    }
-    if (signal != 0) {
-        return kExitSignalBase + signal;
-    }
-    return startPageFailed || source->skippedLines() ? kExitStartPageFailed : kExitAllStartPages;
+    return status;
 }
 
 } // namespace lumeno

@@ -26,6 +26,16 @@ constexpr ContextualMessage englishIn(const char* context, const char* message) 
     return {context, message};
 }
 
+// A message about a number, in English's two forms ("%s page", "%s pages"), marked for the catalog
+// (xgettext --keyword=englishPlural:1,2), where a language has as many forms as it needs.
+struct PluralMessage {
+    const char* singular;
+    const char* plural;
+};
+constexpr PluralMessage englishPlural(const char* singular, const char* plural) {
+    return {singular, plural};
+}
+
 // Whose words a message is built of.
 enum class Words {
     English, // the sources' own: for what programs read
@@ -43,6 +53,9 @@ const char* inWords(Words words, ContextualMessage message);
 inline const char* translated(const char* message) {
     return inWords(Words::User, message);
 }
+
+// The form of `message` for `count` in the locale's language, with the count filled in for "%s".
+std::string counted(PluralMessage message, unsigned long count);
 
 // `pattern` with "%1$s" ... "%9$s" replaced by the value of that number, "%s" by the next value in
 // turn, and "%%" by "%". A translation may reorder the values; a missing value is left empty.

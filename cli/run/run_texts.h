@@ -15,6 +15,10 @@ inline constexpr const char* kSkipped = english("skipped: %s");
 // An input line skipped: "<file>:<line>: not a web address: <text>".
 inline constexpr const char* kNotAnAddress = english("not a web address: %s");
 inline constexpr const char* kStandardInput = english("standard input");
+// Where a start address of the command line was given: "argument 3".
+inline constexpr const char* kArgument = english("argument %s");
+// A start address listed again: "<file>:<line>: listed before, scanned once: <address>".
+inline constexpr const char* kRepeated = english("listed before, scanned once: %s");
 // The progress line's counts: "3/40 start addresses, 120 pages, 57 addresses, 2 failures" (the
 // first count is "3" while the number of start addresses is not known yet).
 inline constexpr const char* kCounts = english("%1$s start addresses, %2$s pages, %3$s addresses, %4$s failures");

@@ -1,0 +1,82 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumeno {
+namespace {
+
+// The mode a file created now gets: 0666 less the umask (read by setting it back, before any
+// thread runs).
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+OutputFile::OutputFile(const std::string& path, bool replaceAtEnd)
+    : path_(path) {
+    if (path.empty()) {
+        return;
+    }
+    owned_ = true;
+    struct stat existing {};
+    const bool exists = stat(path.c_str(), &existing) == 0;
+    if (replaceAtEnd && (!exists || S_ISREG(existing.st_mode))) {
+        const std::filesystem::path target(path);
+        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        fd_ = mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            openError_ = errno;
+            return;
+        }
+        newPath_ = name.data();
+        // As the file it replaces, or as a new file is made.
+        if (fchmod(fd_, exists ? existing.st_mode & 07777 : newFileMode()) != 0) {
+            openError_ = errno;
+            ::close(fd_);
+            unlink(newPath_.c_str());
+            newPath_.clear();
+            fd_ = -1;
+        }
+        return;
+    }
+    fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        openError_ = errno;
+    }
+}
+
+OutputFile::~OutputFile() {
+    finish(false);
+}
+
+int OutputFile::finish(bool keep) {
+    if (!owned_ || fd_ < 0) {
+        return 0;
+    }
+    int error = ::close(fd_) == 0 ? 0 : errno;
+    fd_ = -1;
+    if (!newPath_.empty()) {
+        if (keep && error == 0 && rename(newPath_.c_str(), path_.c_str()) != 0) {
+            error = errno;
+        }
+        if (!keep || error != 0) {
+            unlink(newPath_.c_str());
+        }
+        newPath_.clear();
+    }
+    return error;
+}
+
+} // namespace lumeno
