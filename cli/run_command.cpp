@@ -59,6 +59,8 @@ FetchOptions fetchOptionsOf(const CliOptions& options) {
 CrawlLimits crawlLimitsOf(const CliOptions& options) {
     CrawlLimits limits;
     limits.depth = std::max(options.depth, 1);
+    // The start page is scanned at every depth, as --depth 0 scans it.
+    limits.startPageToo = true;
     if (options.maxPages) {
         limits.maxPages = *options.maxPages;
     } else if (options.depth >= 2) {

@@ -15,6 +15,10 @@ struct CrawlLimits {
     int depth = 1;
     // The most pages listed, and so downloaded, after the start page.
     std::size_t maxPages = std::numeric_limits<std::size_t>::max();
+    // The start page's own addresses are found too, first, and the start page is never listed
+    // again (the command line, at every depth). The window's sub-page mode lists the addresses of
+    // the linked pages alone, and the start page's only where it links to itself.
+    bool startPageToo = false;
 };
 
 } // namespace lumeno

@@ -36,12 +36,14 @@ private:
     std::string_view pageAddress_;
 };
 
-void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
+bool ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
     events_.phase(TaskPhase::Analysing);
     ListingSink sink(*this, pageAddress);
-    if (extractAddresses(text, marker, sink, decodedWalk_)) {
-        events_.phase(TaskPhase::AnalysisDone);
+    if (!extractAddresses(text, marker, sink, decodedWalk_)) {
+        return false;
     }
+    events_.phase(TaskPhase::AnalysisDone);
+    return true;
 }
 
 } // namespace lumeno

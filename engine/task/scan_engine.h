@@ -57,7 +57,8 @@ public:
 
     // Finds the e-mail addresses around `marker` in `text`, the page at `pageAddress`, and appends
     // the new ones to the address list, each with the page it was found on.
-    void scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress);
+    // False when a stop ended the walk.
+    bool scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress);
 
     // How the addresses a page encodes are looked for (address_extractor.h).
     void setDecodedWalk(DecodedWalk walk) { decodedWalk_ = walk; }

@@ -117,9 +117,10 @@ TEST(SqliteFormat, HoldsTheAddressesAsTextListsThemTheStartsTheirFailuresAndSkip
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "");
     const ChildOutcome text = runCli({"--depth", "2", site.url("/")});
-    EXPECT_EQ(text.out, "ann@site.example\nbob@site.example\n");
+    EXPECT_EQ(text.out, "start@site.example\nann@site.example\nbob@site.example\n");
     EXPECT_EQ(rows(path, kAddresses),
-              (std::vector<std::string>{"ann@site.example|" + site.url("/a.html") + "|" + site.url("/"),
+              (std::vector<std::string>{"start@site.example|" + site.url("/") + "|" + site.url("/"),
+                                        "ann@site.example|" + site.url("/a.html") + "|" + site.url("/"),
                                         "bob@site.example|" + site.url("/a.html") + "|" + site.url("/")}));
     EXPECT_EQ(rows(path, "SELECT position, start, outcome, invalid FROM starts"),
               std::vector<std::string>{"0|" + site.url("/") + "|scanned|NULL"});
