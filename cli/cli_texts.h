@@ -32,6 +32,8 @@ inline constexpr const char* kUsage =
             "      --timeout S          give up a page not whole within S seconds (default 60;\n"
             "                           0: no limit); a host whose pages time out 3 times in a\n"
             "                           row is given up for the rest of its start address\n"
+            "      --site-time S        give each start address S seconds at most (90, 1.5m, 2h):\n"
+            "                           then its pages not yet requested are skipped\n"
             "      --no-private         refuse to connect to loopback, private, link-local,\n"
             "                           unique-local, carrier-grade NAT and multicast addresses\n"
             "  -M, --marker M           the character addresses are found around (default \"@\")\n"
@@ -101,6 +103,8 @@ inline constexpr const char* kBadRate =
     english("--rate takes a number of requests a second from 0.0000116 (one a day) to 1000000, not \"%s\"");
 inline constexpr const char* kBadTimeout =
     english("--timeout takes a number of seconds up to a day (0: no limit), not \"%s\"");
+inline constexpr const char* kBadSiteTime =
+    english("--site-time takes a number of seconds (or minutes with m, hours with h) up to a week, not \"%s\"");
 inline constexpr const char* kBadUserAgent = english("--user-agent takes one line");
 inline constexpr const char* kBadHeader = english("--header takes \"Name: value\" on one line, not \"%s\"");
 inline constexpr const char* kModeAgainstDepth =

@@ -25,6 +25,7 @@ enum LongOnly : int {
     kValidOnly,
     kSameSite,
     kRetryFailed,
+    kSiteTime,
 };
 
 const option kLongOptions[] = {
@@ -36,6 +37,7 @@ const option kLongOptions[] = {
     {"user-agent", required_argument, nullptr, 'A'},
     {"header", required_argument, nullptr, 'H'},
     {"timeout", required_argument, nullptr, kTimeout},
+    {"site-time", required_argument, nullptr, kSiteTime},
     {"no-private", no_argument, nullptr, kNoPrivate},
     {"marker", required_argument, nullptr, 'M'},
     {"valid-only", no_argument, nullptr, kValidOnly},
@@ -84,6 +86,21 @@ std::optional<double> positiveNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// A time budget: a positive number of seconds, or of minutes or hours with "m" or "h" after it
+// ("90", "1.5m", "2h"); a week at most.
+std::optional<std::chrono::milliseconds> budget(std::string_view text) {
+    double unit = 1;
+    if (text.ends_with('s') || text.ends_with('m') || text.ends_with('h')) {
+        unit = text.back() == 'h' ? 3600 : text.back() == 'm' ? 60 : 1;
+        text.remove_suffix(1);
+    }
+    const auto number = positiveNumber(text);
+    if (!number || *number * unit > 7.0 * 24 * 60 * 60) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(*number * unit * 1000)));
 }
 
 // HTTP's token characters, of which a header's name is made.
@@ -189,6 +206,14 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
                 return badValue(cli_texts::kBadTimeout, value);
             }
             options.timeout = std::chrono::milliseconds(static_cast<long long>(std::ceil(*seconds * 1000)));
+            break;
+        }
+        case kSiteTime: {
+            const auto siteTime = budget(value);
+            if (!siteTime) {
+                return badValue(cli_texts::kBadSiteTime, value);
+            }
+            options.siteTime = *siteTime;
             break;
         }
         case kNoPrivate:

@@ -24,6 +24,7 @@ struct CliOptions {
     std::string userAgent;
     std::vector<std::string> headers;                 // "Name: value", checked
     std::optional<std::chrono::milliseconds> timeout; // empty: the fetch's default; zero: none
+    std::chrono::milliseconds siteTime{0};            // the budget of each start address; zero: none
     bool noPrivate = false;
     std::string marker = "@";
     // Write only the addresses a person can write to (the Public Suffix List's judgement), and with

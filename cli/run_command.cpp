@@ -61,6 +61,7 @@ CrawlLimits crawlLimitsOf(const CliOptions& options) {
     limits.depth = std::max(options.depth, 1);
     // The start page is scanned at every depth, as --depth 0 scans it.
     limits.startPageToo = true;
+    limits.siteTime = options.siteTime;
     if (options.maxPages) {
         limits.maxPages = *options.maxPages;
     } else if (options.depth >= 2) {
@@ -96,6 +97,7 @@ RunOptions runOptionsOf(const CliOptions& options) {
         {"--ignore-robots", onOff(options.ignoreRobots)},
         {"--no-private", onOff(options.noPrivate)},
         {"--timeout", options.timeout ? std::to_string(options.timeout->count() / 1000.0) : "default"},
+        {"--site-time", std::to_string(options.siteTime.count() / 1000.0)},
     };
 }
 

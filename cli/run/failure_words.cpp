@@ -60,6 +60,8 @@ const char* failureKindName(FailureKind kind) {
         return "robots-unreadable";
     case FailureKind::HostGivenUp:
         return "host-given-up";
+    case FailureKind::SiteTimeSpent:
+        return "site-time";
     case FailureKind::Other:
         break;
     }
@@ -114,6 +116,9 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
     case FailureKind::HostGivenUp:
         return filled(inWords(words, english("not requested: its host timed out %s times in a row and was given up")),
                       {std::to_string(failure.count)});
+    case FailureKind::SiteTimeSpent:
+        return filled(inWords(words, english("not requested: the start address's time budget of %s was spent")),
+                      {shownDuration(failure.time, words)});
     case FailureKind::RedirectRefused:
         return libraryWords(failure, words, englishIn("redirect refused", "%s"));
     case FailureKind::Other:

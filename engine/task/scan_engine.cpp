@@ -118,6 +118,7 @@ void ScanEngine::finishTask() {
 // problems the user acknowledges.
 bool ScanEngine::fetchStartPage() {
     ctx_.startPageAddress.clear();
+    taskStarted_ = std::chrono::steady_clock::now();
     std::string address = request_.address;
     if (address.empty()) {
         events_.startProblem(StartProblem::EmptyAddress);

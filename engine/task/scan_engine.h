@@ -6,6 +6,7 @@
 #include "scan_events.h"
 #include "scan_request.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -78,6 +79,8 @@ private:
     void returnToIdle();
     // A check point of the harvest and analysis loops: true when a stop was asked for, which it then
     // honours (Stopping → Unwinding); the caller leaves its procedure.
+    // Whether the task's time budget (CrawlLimits::siteTime) is spent.
+    bool siteTimeSpent() const;
     bool stopHonoured();
     // True once a stop was asked for in this task, whether or not a loop has honoured it yet.
     bool stopAskedFor() const;
@@ -100,6 +103,7 @@ private:
     // Of the task's crawl beyond one level: the start page as requested and as served, never listed
     // again, its host, and the level of every listed page.
     std::string startRequested_;
+    std::chrono::steady_clock::time_point taskStarted_; // for CrawlLimits::siteTime
     std::string startServed_;
     std::string startHost_;
     std::vector<int> pageLevels_;

@@ -45,6 +45,8 @@ std::string describeFailure(const FetchFailure& failure) {
         break;
     case FailureKind::HostGivenUp:
         return "未请求:该主机已连续 " + std::to_string(failure.count) + " 次超时,放弃其余页面";
+    case FailureKind::SiteTimeSpent:
+        return "未请求:该起始地址的 " + shownDuration(failure.time) + "时间预算已用完";
     case FailureKind::Empty:
         return {};
     case FailureKind::Connect:
