@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -83,6 +84,20 @@ bool outputIsTheInput(const CliOptions& options) {
            input.st_ino == output.st_ino;
 }
 
+// A time as a database records it: seconds, "1.5" or "60", "none" for no limit.
+std::string recordedSeconds(std::chrono::milliseconds time) {
+    if (time.count() == 0) {
+        return "none";
+    }
+    std::string text = std::to_string(time.count() / 1000);
+    if (const long long fraction = time.count() % 1000; fraction != 0) {
+        std::string digits = std::to_string(1000 + fraction).substr(1);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        text += "." + digits;
+    }
+    return text;
+}
+
 // The options that shape a run's results, as a database records them: a resume with others would mix
 // two runs in one.
 RunOptions runOptionsOf(const CliOptions& options) {
@@ -96,8 +111,8 @@ RunOptions runOptionsOf(const CliOptions& options) {
         {"--same-site", onOff(options.sameSite)},
         {"--ignore-robots", onOff(options.ignoreRobots)},
         {"--no-private", onOff(options.noPrivate)},
-        {"--timeout", options.timeout ? std::to_string(options.timeout->count() / 1000.0) : "default"},
-        {"--site-time", std::to_string(options.siteTime.count() / 1000.0)},
+        {"--timeout", options.timeout ? recordedSeconds(*options.timeout) : "default"},
+        {"--site-time", recordedSeconds(options.siteTime)},
     };
 }
 

@@ -12,6 +12,10 @@ inline constexpr const char* kProgramName = "lumeno-mailscan-cli";
 inline constexpr const char* kEmptyAddress = english("empty address");
 // A page robots.txt kept the crawl from requesting, with the reason.
 inline constexpr const char* kSkipped = english("skipped: %s");
+// The time budget spent, said once for the pages it left: "<start>: skipped: not requested: the
+// start address's time budget of 60 s was spent: 940 pages".
+inline constexpr const char* kBudgetSpent = english("skipped: %1$s: %2$s");
+inline constexpr PluralMessage kPageCount = englishPlural("%s page", "%s pages");
 // An input line skipped: "<file>:<line>: not a web address: <text>".
 inline constexpr const char* kNotAnAddress = english("not a web address: %s");
 inline constexpr const char* kStandardInput = english("standard input");

@@ -266,6 +266,13 @@ TEST(SqliteFormat, ADatabaseNotOfThisRunIsRefusedAndLeftAsItWas) {
          {"-d", "1", start},
          "it holds a run with other options: --depth was \"0\", is \"1\" now: give the same options or another "
          "file"},
+        {"another time limit",
+         [&] {
+             byThisProgram({"--timeout", "1.5", start});
+         },
+         {"--timeout", "2", start},
+         "it holds a run with other options: --timeout was \"1.5\", is \"2\" now: give the same options or another "
+         "file"},
         {"another marker",
          [&] { byThisProgram({start}); },
          {"--marker", "＠", start},

@@ -190,6 +190,13 @@ TEST(CliSiteTime, AStartAddressEndsWhenItsBudgetIsSpent) {
     EXPECT_NE(run.out.find("\"message\": \"not requested: the start address's time budget of 1 s was spent\""),
               std::string::npos);
     EXPECT_EQ(count("quick@quick.example"), 1U);
+    // Standard error says it once for the start address, with the number of pages left.
+    EXPECT_NE(run.err.find("lumeno-mailscan-cli: " + slow.url("/") +
+                           ": skipped: not requested: the start address's time budget of 1 s was spent: " +
+                           std::to_string(skipped) + " page"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("time budget", run.err.find("time budget") + 1), std::string::npos) << run.err;
 
     for (const std::string bad : {"0", "-1", "x", "1d", "9999999"}) {
         const ChildOutcome refused = runCli({"--site-time", bad, quick.url("/")});
