@@ -28,33 +28,45 @@ OutputFile::OutputFile(const std::string& path, bool replaceAtEnd)
         return;
     }
     owned_ = true;
+    // A link is written through, as before: renaming over it would put a file in its place.
     struct stat existing {};
-    const bool exists = stat(path.c_str(), &existing) == 0;
-    if (replaceAtEnd && (!exists || S_ISREG(existing.st_mode))) {
-        const std::filesystem::path target(path);
-        std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        fd_ = mkostemp(name.data(), O_CLOEXEC);
-        if (fd_ < 0) {
-            openError_ = errno;
-            return;
-        }
-        newPath_ = name.data();
-        // As the file it replaces, or as a new file is made.
-        if (fchmod(fd_, exists ? existing.st_mode & 07777 : newFileMode()) != 0) {
-            openError_ = errno;
-            ::close(fd_);
-            unlink(newPath_.c_str());
-            newPath_.clear();
-            fd_ = -1;
-        }
+    const bool exists = lstat(path.c_str(), &existing) == 0;
+    if (replaceAtEnd && (!exists || S_ISREG(existing.st_mode)) &&
+        openBeside(exists ? existing.st_mode & 07777 : newFileMode())) {
         return;
     }
+    // A folder that takes no new file may still hold a file that can be written: written in place,
+    // as a streamed format is.
+    if (openError_ != 0 && !(exists && (openError_ == EACCES || openError_ == EROFS))) {
+        return;
+    }
+    openError_ = 0;
     fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) {
         openError_ = errno;
     }
+}
+
+bool OutputFile::openBeside(mode_t mode) {
+    const std::filesystem::path target(path_);
+    const std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        openError_ = errno;
+        return false;
+    }
+    newPath_ = name.data();
+    if (fchmod(fd_, mode) != 0) {
+        openError_ = errno;
+        ::close(fd_);
+        unlink(newPath_.c_str());
+        newPath_.clear();
+        fd_ = -1;
+        return false;
+    }
+    return true;
 }
 
 OutputFile::~OutputFile() {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 namespace lumeno {
 
 // The file a run's results go to, opened before the scans so that a wrong path is reported at
@@ -11,7 +13,8 @@ namespace lumeno {
 // file, or to one not there yet, is written to a new file beside it (".NAME.XXXXXX", of the old
 // file's permissions, else those a new file gets) and renamed over it by finish(): until then the
 // old file stays whole, and a run killed before leaves it as it was (and the new file, which the
-// next run does not read). A device or a pipe is written as it is.
+// next run does not read). A device, a pipe or a symbolic link is written as it is, and so is a
+// file in a folder that takes no new file.
 class OutputFile {
 public:
     OutputFile(const std::string& path, bool replaceAtEnd);
@@ -30,6 +33,9 @@ public:
     int finish(bool keep);
 
 private:
+    // Opens the new file beside the path, of `mode`; false with openError() set when it cannot.
+    bool openBeside(mode_t mode);
+
     std::string path_;
     std::string newPath_; // the file beside it, while it is not in place
     int fd_ = 1;          // standard output

@@ -32,11 +32,12 @@ void TaskReport::phase(TaskPhase phase) {
     case TaskPhase::AnalysisDone:
     case TaskPhase::CrawlFinished:
         if (budgetSkipped_ > 0) {
-            progress_.skipped(lineOf(
-                startAddress_,
-                filled(translated(run_texts::kBudgetSpent),
-                       {failureMessage(FetchFailure{FailureKind::SiteTimeSpent, 0, {}, {}, 0, budget_}, Words::User),
-                        counted(run_texts::kPageCount, budgetSkipped_)})));
+            FetchFailure spent;
+            spent.kind = FailureKind::SiteTimeSpent;
+            spent.time = budget_;
+            progress_.skipped(lineOf(startAddress_, filled(translated(run_texts::kBudgetSpent),
+                                                           {failureMessage(spent, Words::User),
+                                                            counted(run_texts::kPageCount, budgetSkipped_)})));
         }
         return;
     case TaskPhase::CrawlStarting:

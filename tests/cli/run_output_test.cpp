@@ -94,6 +94,17 @@ TEST(RunOutput, TheJsonDocumentReplacesItsFileOnlyWhenWhole) {
         << fileText(path);
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 
+    // A symbolic link stays one: the document goes to the file it names.
+    const std::string link = path + "-link";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(path, link);
+    std::vector<std::string> throughLink = command;
+    throughLink[7] = link;
+    EXPECT_EQ(runCli(throughLink).exitStatus, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(fileText(link), fileText(path));
+    std::filesystem::remove(link);
+
     const ChildOutcome toStandardOutput = runCli({"-f", "json", "-m", "current", "-o", "-", site.url("/0")});
     EXPECT_EQ(toStandardOutput.exitStatus, 0);
     EXPECT_TRUE(toStandardOutput.out.starts_with("{\n  \"addresses\": [\n")) << toStandardOutput.out;
