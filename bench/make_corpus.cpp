@@ -1,6 +1,6 @@
 // Writes a deterministic test page of a given size for the extraction benchmarks.
 //
-//   make_corpus sparse|dense|chinese|html|html-dense MEGABYTES FILE
+//   make_corpus sparse|dense|chinese|html|html-dense|html-mixed MEGABYTES FILE
 //
 // sparse: English-like text with one address per 2 KB; dense: one address per 100 bytes;
 // chinese: UTF-8 Chinese text with an address written with the full-width "＠" per 2 KB.
@@ -12,6 +12,12 @@
 // html-dense: pages made of addresses as sites list them, an address every 100 bytes or so: a staff
 // directory (a table with a mailto: link and the address in its cells), a member list, and a
 // mailing-list archive whose posters write again and again.
+// html-mixed: pages of prose dense with addresses, an address every 100 bytes or so: a directory's
+// lines, forum posts and a Chinese company's paragraphs, each page with a head of style and script,
+// a navigation bar of query-string links and a list of external links. The addresses stand bare,
+// after "E-mail: " and "邮箱：", in mailto: links that show them, between "&lt;" and "&gt;", in
+// parentheses, before a sentence's full stop and in upper case; the prose holds decoys ("@media",
+// "@handle", "root@localhost", "a @ b", "@@") and look-alikes ("＠", "[at]").
 
 #include <array>
 #include <cstdint>
@@ -243,11 +249,127 @@ int writeDenseHtml(std::size_t total, const char* path) {
     return file.finish();
 }
 
+// One written form of an address in the mixed pages, as directories, forums and Chinese company
+// sites write them, by the share each has there.
+std::string mixedAddress(std::mt19937& random, std::string_view mail) {
+    const auto upper = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        return out;
+    };
+    const std::string address(mail);
+    switch (random() % 20) {
+    case 0:
+    case 1:
+    case 2:
+    case 3: // a mailto: link that shows its own address
+        return "<a href=\"mailto:" + address + "\">" + address + "</a>";
+    case 4:
+    case 5:
+    case 6:
+        return "E-mail: " + address;
+    case 7:
+    case 8:
+        return "邮箱：" + address;
+    case 9:
+    case 10:
+        return "&lt;" + address + "&gt;";
+    case 11:
+        return "(" + address + ")";
+    case 12:
+    case 13:
+        return "write to " + address + ".";
+    case 14:
+        return upper(address);
+    default:
+        return address;
+    }
+}
+
+// Prose around the addresses of the mixed pages: English words or Chinese, with the decoys of real
+// pages now and then: "@" in no address, and look-alikes without an ASCII "@".
+std::string mixedProse(std::mt19937& random, std::size_t words, bool chinese) {
+    static constexpr std::array<std::string_view, 24> kEnglish{
+        "the ",   "team ",   "please ", "contact ", "us ",  "for ",  "questions ", "about ",
+        "our ",   "office ", "is ",     "open ",    "on ",  "and ",  "a ",         "new ",
+        "reply ", "thread ", "posted ", "by ",      "see ", "more ", "in ",        "it "};
+    static constexpr std::array<std::string_view, 16> kChinese{"联系", "我们", "公司", "地址", "电话", "欢迎",
+                                                               "咨询", "业务", "产品", "服务", "，",   "。",
+                                                               "客户", "合作", "部门", "负责"};
+    static constexpr std::array<std::string_view, 8> kDecoys{
+        "@media ", "@handle ", "root@localhost ", "a @ b ", "@@ ", "info＠example.cn ", "sales [at] ", "me@ "};
+    std::string text;
+    for (std::size_t i = 0; i < words; ++i) {
+        text += chinese ? kChinese.at(random() % kChinese.size()) : kEnglish.at(random() % kEnglish.size());
+    }
+    if (random() % 6 == 0) {
+        text += kDecoys.at(random() % kDecoys.size());
+    }
+    return text;
+}
+
+// The head, navigation bar and external links every page of a site repeats.
+std::string mixedPageStart(std::uint64_t page) {
+    const std::string n = std::to_string(page);
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Contact &amp; people " + n +
+           "</title>\n<style>\n@media (max-width: 600px) { .nav > a { display: block; } }\n"
+           "@font-face { font-family: x; src: url(\"/f.woff\"); }\n</style>\n"
+           "<script>var q = location.search; if (q && q.indexOf(\"id=\") > 0) { track(\"/t?p=" +
+           n + "&amp;s=1\"); }</script>\n</head>\n<body>\n<div class=\"nav\"><a href=\"/?page=" + n +
+           "&amp;lang=en\">Home</a> <a href=\"/search?q=staff&amp;dept=" + std::to_string(page % 13) +
+           "&sort=name\">Staff</a> <a href=\"/forum?t=" + n + "&amp;p=2\">Forum</a> " +
+           "<a href=\"/zh/?lang=zh-CN\">中文</a></div>\n";
+}
+
+std::string mixedPageEnd() {
+    return "<ul class=\"links\"><li><a href=\"https://example.org/partners?ref=contact\">Partners</a></li>"
+           "<li><a href=\"https://www.example.net/about/\">About us</a></li>"
+           "<li><a href=\"https://weibo.example.cn/u/10086\">微博</a></li></ul>\n"
+           "<p class=\"footer\">&copy; 2026 Example Co. 版权所有</p>\n</body></html>\n";
+}
+
+// One line of a mixed page: a directory's row, a forum post or a Chinese company page's paragraph,
+// each with an address or two in the prose.
+std::string mixedLine(std::mt19937& random, std::uint64_t& nextPerson) {
+    const std::uint64_t id = nextPerson++;
+    switch (random() % 3) {
+    case 0:
+        return "<p>" + personName(id) + ", " + mixedProse(random, 7, false) + mixedAddress(random, personAddress(id)) +
+               "</p>\n";
+    case 1: {
+        const std::uint64_t other = nextPerson > 50 ? nextPerson - 1 - random() % 50 : id;
+        return "<div class=\"post\">" + mixedProse(random, 8, false) + mixedAddress(random, personAddress(id)) + " " +
+               mixedProse(random, 6, false) + mixedAddress(random, personAddress(other)) + "</div>\n";
+    }
+    default:
+        return "<p>" + mixedProse(random, 7, true) + mixedAddress(random, personAddress(id)) +
+               mixedProse(random, 4, true) + "</p>\n";
+    }
+}
+
+int writeMixedHtml(std::size_t total, const char* path) {
+    std::mt19937 random(20261219);
+    CorpusFile file(path, total);
+    std::uint64_t nextPerson = 0;
+    for (std::uint64_t page = 0; !file.full(); ++page) {
+        file.append(mixedPageStart(page));
+        for (int line = 0; line < 60 && !file.full(); ++line) {
+            file.append(mixedLine(random, nextPerson));
+        }
+        file.append(mixedPageEnd());
+    }
+    return file.finish();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: make_corpus sparse|dense|chinese|html|html-dense MEGABYTES FILE\n";
+        std::cerr << "usage: make_corpus sparse|dense|chinese|html|html-dense|html-mixed MEGABYTES FILE\n";
         return 2;
     }
     const std::string_view name = argv[1];
@@ -257,6 +379,9 @@ int main(int argc, char** argv) {
     }
     if (name == "html-dense") {
         return writeDenseHtml(total, argv[3]);
+    }
+    if (name == "html-mixed") {
+        return writeMixedHtml(total, argv[3]);
     }
     Kind kind{};
     if (name == "sparse") {

@@ -23,6 +23,8 @@ constexpr std::size_t kLookBack = 2;
 constexpr std::size_t kAscii = 128;
 // At most as many busy bytes other than markers in a part make the next part be looked at as prose.
 constexpr std::size_t kFewBusyBytes = 8;
+// Nor more than this many for each marker.
+constexpr std::size_t kBusyBytesPerMarker = 2;
 
 // The table of a set of bytes. A step reads a byte beyond ASCII as one of 0x70-0x7F: a set that holds
 // one beyond ASCII lets every byte through.
@@ -459,11 +461,13 @@ void BusyByteSearch::findMarkersOrCreating(std::size_t from, std::size_t to, Fou
     }
     findByByteAlone(testedTo, to, from, found);
     // The next part is likely to read as this one did: as HTML, or as prose, which holds few busy
-    // bytes but its markers (an address list may hold little else).
+    // bytes but its markers (an address list may hold little else), or few for each marker (prose
+    // dense with addresses, where every change found costs less than a search of each marker's line).
     const auto* const offsets = found.offsets.data();
-    closely_ = std::count_if(offsets, offsets + found.count, [&](std::uint16_t offset) {
-                   return page_[from + offset] != markerFirst_;
-               }) > static_cast<std::ptrdiff_t>(kFewBusyBytes);
+    const auto others = static_cast<std::size_t>(std::count_if(
+        offsets, offsets + found.count, [&](std::uint16_t offset) { return page_[from + offset] != markerFirst_; }));
+    const std::size_t markers = found.count - others;
+    closely_ = others > kFewBusyBytes && others > markers * kBusyBytesPerMarker;
 }
 
 std::size_t BusyByteSearch::nextChange(std::size_t at, std::size_t to) const {

@@ -51,8 +51,8 @@ public:
     // before a byte that may begin such a reference or escape, a "-" before a "c" (as both Cloudflare
     // words write it) and, where written-out forms are read back, a closing bracket after "at" and
     // blanks. `to` is at most kSpan past `from`. Where the last part held only a few such bytes
-    // besides its markers, this one is looked at as prose, less closely, and every byte decoding may
-    // change is found too (`Found::holdsEveryChange`).
+    // besides its markers, or few beside many markers, this one is looked at as prose, less closely,
+    // and every byte decoding may change is found too (`Found::holdsEveryChange`).
     void findMarkersOrCreating(std::size_t from, std::size_t to, Found& found);
 
     // The first byte of [at, to) that decoding may change, or `to`: an "&", a "%", a "-" before a "c"

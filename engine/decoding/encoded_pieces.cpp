@@ -5,6 +5,7 @@
 #include "encoded_forms.h"
 #include "html_entities.h"
 #include "html_named_references.h"
+#include "marker_search.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -85,8 +86,7 @@ ReferenceKind kindOf(std::string_view characters) {
     return inert ? ReferenceKind::Inert : ReferenceKind::Changing;
 }
 
-// A name of at most eight bytes, ";" included, as a number: the names a page writes most are
-// that short, and a search among numbers compares no bytes one by one.
+// The names the finder keeps the last looked-up of: at most eight bytes, ";" included, as a number.
 constexpr std::size_t kShortName = sizeof(std::uint64_t);
 
 std::uint64_t shortNameKey(std::string_view name) {
@@ -94,44 +94,6 @@ std::uint64_t shortNameKey(std::string_view name) {
     std::memcpy(&key, name.data(), std::min(name.size(), kShortName));
     return key;
 }
-
-struct ShortName {
-    std::uint64_t key = 0;
-    std::uint16_t index = 0; // in the table
-};
-
-// The short names written with their ";", by key.
-const std::vector<ShortName>& shortNames() {
-    static const std::vector<ShortName> names = [] {
-        std::vector<ShortName> all;
-        const auto references = htmlNamedReferences();
-        for (std::size_t i = 0; i < references.size(); ++i) {
-            const std::string_view name = references[i].name;
-            if (name.size() <= kShortName && name.ends_with(';')) {
-                all.push_back({shortNameKey(name), static_cast<std::uint16_t>(i)});
-            }
-        }
-        std::ranges::sort(all, {}, &ShortName::key);
-        return all;
-    }();
-    return names;
-}
-
-// The reference of the table named `name`, ";" included; nullptr when there is none.
-const NamedReference* namedReference(std::string_view name) {
-    const auto references = htmlNamedReferences();
-    if (name.size() <= kShortName) {
-        const auto& names = shortNames();
-        const std::uint64_t key = shortNameKey(name);
-        const auto found = std::ranges::lower_bound(names, key, {}, &ShortName::key);
-        return found != names.end() && found->key == key ? &references[found->index] : nullptr;
-    }
-    const auto found = std::ranges::lower_bound(references, name, {}, &NamedReference::name);
-    return found != references.end() && found->name == name ? &*found : nullptr;
-}
-
-// At least the longest name of the table, ";" included (32 bytes).
-constexpr std::size_t kLongestName = 40;
 
 } // namespace
 
@@ -212,8 +174,12 @@ void EncodedPieceFinder::scan(std::size_t from, std::size_t to) {
          part = std::max(part + BusyByteSearch::kSpan, decidedTo_)) {
         const PagePiece searched{part, std::min(to, part + BusyByteSearch::kSpan)};
         busy_.findMarkersOrCreating(searched.begin, searched.end, found_);
-        if (found_.holdsEveryChange && !foundChangeIn(searched, part, References::AllChange)) {
-            lookAtOnlyMarkers(searched);
+        if (found_.holdsEveryChange) {
+            if (foundChangeIn(searched, part, References::AllChange)) {
+                lookAtChanges(searched);
+            } else {
+                lookAtOnlyMarkers(searched);
+            }
             continue;
         }
         for (std::size_t i = 0; i < found_.count; ++i) {
@@ -241,6 +207,60 @@ void EncodedPieceFinder::lookAtOnlyMarkers(PagePiece searched) {
     for (const std::size_t at : {first, last}) {
         if (at != kNone && at >= decidedTo_) {
             lookAt(at, searched);
+        }
+    }
+}
+
+// The bytes of a part of prose, where every change was found with the markers: a piece is kept for
+// what may put the marker in, or for a change beside a marker, so that the markers of an address
+// list cost no look of their own but where a change stands beside them. The pieces of the part's
+// first and last markers may reach out of it, beyond the changes found: those two are looked at as
+// in HTML, and so is every marker that decoding may change.
+void EncodedPieceFinder::lookAtChanges(PagePiece searched) {
+    const auto markerAt = [this](std::size_t at) {
+        return page_[at] == marker_.front() && beginsWith(page_.substr(at), marker_);
+    };
+    std::size_t first = kNone;
+    for (std::size_t i = 0; i < found_.count && first == kNone; ++i) {
+        const std::size_t at = searched.begin + found_.offsets[i];
+        first = at >= decidedTo_ && markerAt(at) ? at : kNone;
+    }
+    std::size_t last = kNone;
+    for (std::size_t i = found_.count; i > 0 && last == kNone; --i) {
+        const std::size_t at = searched.begin + found_.offsets[i - 1];
+        last = at >= decidedTo_ && markerAt(at) ? at : kNone;
+    }
+    PagePiece piece;               // the piece of the last change that was no more than a change
+    bool pieceHoldsMarker = false; // and whether a marker stands in it
+    for (std::size_t i = 0; i < found_.count; ++i) {
+        const std::size_t at = searched.begin + found_.offsets[i];
+        if (at < decidedTo_) {
+            continue;
+        }
+        if (markerAt(at)) {
+            if (at == first || at == last || markerMayChange_) {
+                lookAt(at, searched);
+            }
+            continue;
+        }
+        // Most "&"s of a page cannot put the marker in, and matter only beside one.
+        const bool mayCreate = !startsNoCreatingReference(at);
+        if (mayCreate) {
+            const unsigned events = eventsAt(at);
+            if ((events & kCreating) != 0) {
+                keep(pieceAround(at));
+                continue;
+            }
+            if ((events & kChanging) == 0) {
+                continue;
+            }
+        }
+        if (at >= piece.end) {
+            piece = pieceAround(at);
+            pieceHoldsMarker = findMarker(page_.substr(0, piece.end), marker_, piece.begin) != std::string_view::npos;
+        }
+        if (pieceHoldsMarker && (mayCreate || (eventsAt(at) & kChanging) != 0)) {
+            keep(piece);
         }
     }
 }
@@ -358,7 +378,7 @@ bool EncodedPieceFinder::isInertReference(std::size_t at) const {
     if (markerInReferences_) {
         return false;
     }
-    const std::string_view rest = page_.substr(at + 1, kLongestName);
+    const std::string_view rest = page_.substr(at + 1, kLongestReferenceName);
     const std::size_t semicolon = rest.find(';');
     if (semicolon == std::string_view::npos) {
         return false;
@@ -384,7 +404,7 @@ bool EncodedPieceFinder::isInertReference(std::size_t at) const {
 // writes a few names over and over.
 const NamedReference* EncodedPieceFinder::recentReference(std::string_view name) const {
     if (name.size() > kShortName) {
-        return namedReference(name);
+        return findNamedReference(name);
     }
     const std::uint64_t key = shortNameKey(name); // never 0: the name holds its ";"
     constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ULL;
@@ -392,7 +412,7 @@ const NamedReference* EncodedPieceFinder::recentReference(std::string_view name)
     static_assert(std::tuple_size_v<decltype(recentNames_)> == std::size_t{1} << kSlotBits);
     RecentName& slot = recentNames_.at((key * kOdd) >> (64U - kSlotBits));
     if (slot.key != key) {
-        slot = {key, namedReference(name)};
+        slot = {key, findNamedReference(name)};
     }
     return slot.reference;
 }

@@ -37,7 +37,9 @@ struct PagePiece {
 // So the page is searched for markers and for what may put one in, and a piece with a marker is
 // searched for changes: the changes that matter only next to a marker (most "&"s of HTML) cost
 // nothing on the way. Both searches pass over the bytes with nothing to look at many at a time
-// (busy_bytes.h).
+// (busy_bytes.h). Where a part of the page reads as prose, which holds many markers and few changes
+// (an address list, a forum thread), every change is found with the markers, and a piece is
+// searched from its changes instead: a marker with no change beside it costs nothing.
 class EncodedPieceFinder {
 public:
     // `marker` is one character other than a line end; `width` is one this processor runs (the widest,
@@ -64,6 +66,7 @@ private:
     bool startsNoCreatingReference(std::size_t at) const;
     void lookAt(std::size_t at, PagePiece searched);
     void lookAtOnlyMarkers(PagePiece searched);
+    void lookAtChanges(PagePiece searched);
     bool holdsChange(PagePiece piece) const;
     bool foundChangeIn(PagePiece piece, std::size_t part, References references) const;
     void keep(PagePiece piece);

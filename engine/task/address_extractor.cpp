@@ -61,11 +61,7 @@ std::string_view textOf(std::string_view text, const Candidate& candidate) {
 // Grows the candidate around the marker that stands at `at`.
 Verdict growCandidate(std::string_view text, std::size_t at, std::string_view marker, Candidate& out) {
     const std::size_t afterMarker = at + marker.size();
-    std::size_t end = afterMarker;
-    const std::size_t forwardLimit = std::min(text.size(), afterMarker + kMaxRun);
-    while (end < forwardLimit && kAfterMarker.contains(text[end])) {
-        ++end;
-    }
+    std::size_t end = kAfterMarker.runEnd(text, afterMarker, std::min(text.size(), afterMarker + kMaxRun));
     // A full stop after an address ends a sentence; it is not part of the domain.
     while (end > afterMarker && text[end - 1] == '.') {
         --end;
@@ -77,11 +73,7 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
         return Verdict::NoDomain;
     }
 
-    std::size_t begin = at;
-    const std::size_t backwardLimit = at > kMaxRun ? at - kMaxRun : 0;
-    while (begin > backwardLimit && kBeforeMarker.contains(text[begin - 1])) {
-        --begin;
-    }
+    const std::size_t begin = kBeforeMarker.runBegin(text, at, at > kMaxRun ? at - kMaxRun : 0);
 
     // Acceptance: neither end is the marker, and the candidate does not begin with ".".
     const std::string_view candidate = text.substr(begin, end - begin);

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace lumeno {
 namespace {
 
-constexpr std::size_t kLongestName = 32; // "CounterClockwiseContourIntegral;"
 constexpr std::size_t kLongestLegacyName = 6;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 
@@ -35,10 +37,8 @@ char32_t characterForNumber(char32_t number) {
 }
 
 std::optional<std::string_view> namedCharacters(std::string_view name) {
-    const auto table = htmlNamedReferences();
-    const auto found = std::lower_bound(table.begin(), table.end(), name,
-                                        [](const NamedReference& entry, std::string_view n) { return entry.name < n; });
-    if (found == table.end() || found->name != name) {
+    const NamedReference* const found = findNamedReference(name);
+    if (found == nullptr) {
         return std::nullopt;
     }
     return found->characters;
@@ -70,7 +70,7 @@ std::size_t appendNumeric(std::string& out, std::string_view rest) {
 // bytes it takes, or returns 0 when none stands there. The longest name wins, as in HTML.
 std::size_t appendNamed(std::string& out, std::string_view rest, ReferenceSite site) {
     std::size_t run = 0;
-    while (run < rest.size() && run < kLongestName && ascii::isAlphanumeric(rest[run])) {
+    while (run < rest.size() && run + 1 < kLongestReferenceName && ascii::isAlphanumeric(rest[run])) {
         ++run;
     }
     // Names are letters and digits; only the legacy ones do without the ";" after them.
@@ -105,7 +105,51 @@ std::size_t appendReference(std::string& out, std::string_view rest, ReferenceSi
     return appendNamed(out, rest, site);
 }
 
+// A name of at most eight bytes, ";" included, as a number: the names a page writes most are
+// that short, and a search among numbers compares no bytes one by one.
+constexpr std::size_t kShortName = sizeof(std::uint64_t);
+
+std::uint64_t shortNameKey(std::string_view name) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, name.data(), std::min(name.size(), kShortName));
+    return key;
+}
+
+struct ShortName {
+    std::uint64_t key = 0;
+    std::uint16_t index = 0; // in the table
+};
+
+// The short names written with their ";", by key.
+const std::vector<ShortName>& shortNames() {
+    static const std::vector<ShortName> names = [] {
+        std::vector<ShortName> all;
+        const auto references = htmlNamedReferences();
+        for (std::size_t i = 0; i < references.size(); ++i) {
+            const std::string_view name = references[i].name;
+            if (name.size() <= kShortName && name.ends_with(';')) {
+                all.push_back({shortNameKey(name), static_cast<std::uint16_t>(i)});
+            }
+        }
+        std::ranges::sort(all, {}, &ShortName::key);
+        return all;
+    }();
+    return names;
+}
+
 } // namespace
+
+const NamedReference* findNamedReference(std::string_view name) {
+    const auto references = htmlNamedReferences();
+    if (name.size() <= kShortName && name.ends_with(';')) {
+        const auto& names = shortNames();
+        const std::uint64_t key = shortNameKey(name);
+        const auto found = std::ranges::lower_bound(names, key, {}, &ShortName::key);
+        return found != names.end() && found->key == key ? &references[found->index] : nullptr;
+    }
+    const auto found = std::ranges::lower_bound(references, name, {}, &NamedReference::name);
+    return found != references.end() && found->name == name ? &*found : nullptr;
+}
 
 std::optional<DecodedReference> referenceAt(std::string_view text, std::size_t at, ReferenceSite site) {
     DecodedReference reference;

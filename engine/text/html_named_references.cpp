@@ -2,6 +2,8 @@
 // clang-format off
 #include "html_named_references.h"
 
+#include <algorithm>
+
 namespace lumeno {
 namespace {
 
@@ -2238,6 +2240,11 @@ constexpr NamedReference kNamedReferences[] = {
     {"zwj;", "\xE2\x80\x8D"},
     {"zwnj;", "\xE2\x80\x8C"},
 };
+
+// The searches that read a name up to its ";" read no further than the longest.
+static_assert(std::ranges::max(kNamedReferences, {}, [](const NamedReference& reference) {
+                  return reference.name.size();
+              }).name.size() == kLongestReferenceName);
 
 } // namespace
 

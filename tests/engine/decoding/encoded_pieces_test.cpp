@@ -24,6 +24,7 @@ TEST(EncodedPieceFinder, PassesOverReferencesThatChangeNothingTheWalkFinds) {
         "<li>Bo Chen &mdash; bo@example.org &amp; more&nbsp;&copy;</li>\n",
         "<td>cc@dd.example&hellip;&rsquo;</td>\n",
         "ee &lpar;ff@gg.example&rpar;\n",
+        "hh@ii.example &CounterClockwiseContourIntegral;\n", // the longest name
     };
     for (const std::string& line : lines) {
         for (const std::string marker : {"@", "＠"}) {

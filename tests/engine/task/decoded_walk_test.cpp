@@ -156,6 +156,69 @@ TEST(DecodedWalk, ReferencesNextToAddressesAgreeWithTheWholeCopy) {
                      "ss@tt.example", "tt.example@uu.vv", "ww@xx.example", "yy@zz.example", "ab@cd.ef", "gh@ij.kl"}));
 }
 
+// Prose dense with addresses is searched for every change with its markers, and a piece is kept for
+// a change beside a marker or for what may put one in, its other markers costing nothing: lines of
+// each kind, a line without a marker among them, and the parts' borders falling at every place of
+// a few lines (the line that straddles a border is looked at as in HTML).
+TEST(DecodedWalk, ProseDenseWithAddressesAgreesWithTheWholeCopy) {
+    struct Kind {
+        std::string line; // "{}" stands for the line's number
+        std::size_t addresses;
+    };
+    const std::vector<Kind> kinds{
+        {"E-mail: a{}@example.org, or b{}@example.org.\n", 2},          // markers alone
+        {"Ann Lee &lt;ann{}@example.org&gt; and c{}@example.org\n", 2}, // references that change nothing
+        {"see d{}@ex&#46;org\n", 1},                                    // a change beside a marker
+        {"write e{}&#64;example.org\n", 1},                             // the marker encoded
+        {"sales [at] f{}.example.org, g{}@example.org\n", 2},           // written out beside a marker
+        {"Home &amp; news (h{}.example.org) &gt;\n", 0},                // changes and no marker
+        {"邮箱：i{}@example.cn＠ [AT] x\n", 1},                         // look-alikes
+    };
+    constexpr std::size_t kPart = std::size_t{16} * 1024;
+    for (std::size_t shift = 0; shift < 120; shift += 17) {
+        std::string page(shift, ' ');
+        std::size_t addresses = 0;
+        for (std::size_t line = 0; page.size() < 3 * kPart; ++line) {
+            const Kind& kind = kinds[line % kinds.size()];
+            std::string text = kind.line;
+            for (std::size_t at = text.find("{}"); at != std::string::npos; at = text.find("{}")) {
+                text.replace(at, 2, std::to_string(line));
+            }
+            page += text;
+            addresses += kind.addresses;
+        }
+        ScanHarness scan;
+        scan.scanPage(page);
+        EXPECT_EQ(scan.view.mails.items().size(), addresses) << "shifted by " << shift;
+    }
+}
+
+// A part read as HTML looks only at its markers and what may put one in; the next, read as prose after
+// its many markers, at its changes and at its first marker, whose line may begin in the part before
+// with a change there.
+TEST(DecodedWalk, ALineFromAPartReadAsHtmlIntoProseIsDecodedWhole) {
+    constexpr std::size_t kPart = std::size_t{16} * 1024;
+    const auto fill = [](std::string& page, std::size_t to, const std::string& line) {
+        while (page.size() + line.size() < to) {
+            page += line;
+        }
+        page.append(to - page.size() - 1, ' ').append("\n");
+    };
+    for (std::size_t before = 1; before <= 8; ++before) {
+        std::string page;
+        fill(page, kPart, "<td>1&#160;KB</td>\n");
+        fill(page, 2 * kPart - 64, "E-mail: ab@example.org\n");
+        // The reference begins `before` bytes before the border, the address's marker after it.
+        page.append(64 - before - 2, ' ').append("zz&period;ab@cd.ef\n");
+        page += "home &amp; news\nE-mail: cd@example.org\n";
+        page.append(kPart, ' ');
+        ScanHarness scan;
+        scan.scanPage(page);
+        EXPECT_EQ(scan.view.mails.items(), (Mails{"ab@example.org", "ab@cd.ef", "cd@example.org", "zz.ab@cd.ef"}))
+            << before;
+    }
+}
+
 // Pieces are decoded a few hundred kilobytes at a time, and a longer one where it lies.
 TEST(DecodedWalk, ManyPiecesAndALongOneAgreeWithTheWholeCopy) {
     std::string page;
