@@ -1,5 +1,6 @@
 #include "sqlite_report.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -197,12 +198,9 @@ void SqliteReport::readStarts() {
 }
 
 bool SqliteReport::committedStartPageFailed() const {
-    for (const CommittedStart& committed : committedStarts_) {
-        if (committed.startPageFailed && !again_.contains(committed.start)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(committedStarts_, [this](const CommittedStart& committed) {
+        return committed.startPageFailed && !again_.contains(committed.start);
+    });
 }
 
 std::vector<std::string> SqliteReport::committedAddresses() const {
