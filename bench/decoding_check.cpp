@@ -6,6 +6,7 @@
 // Each file is scanned both ways; every event of the walk (addresses, counts, phases) must
 // be the same in the same order. Prints one line per file and exits 1 when any differs.
 
+#include "engine_steps.h"
 #include "mapped_file.h"
 #include "offline.h"
 #include "quiet_events.h"
@@ -60,9 +61,9 @@ Outcome scan(std::string_view page, const std::string& marker, lumeno::DecodedWa
     HashingEvents events;
     lumeno::bench::NoFetch fetch;
     lumeno::ScanEngine engine(events, fetch);
-    engine.setDecodedWalk(walk);
+    lumeno::EngineSteps::setDecodedWalk(engine, walk);
     const auto start = std::chrono::steady_clock::now();
-    engine.scanPageForAddresses(page, marker, "file");
+    lumeno::EngineSteps::scanPage(engine, page, marker, "file");
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     return {events.hash, events.writes, engine.results().mails().size(), seconds.count()};
 }

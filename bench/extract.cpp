@@ -1,8 +1,8 @@
 // Runs the address walk over a file (UTF-8) and reports its speed, or with --list the addresses
 // it finds, one per line, in list order. --whole-copy walks a whole decoded copy of the page for
 // its encoded addresses instead of its decoded pieces, as the program did before. --valid-only
-// judges the addresses found as the front ends do under that choice (valid_address_filter.h) and
-// keeps those that pass; the time reported includes the judgement.
+// reads each address whole and judges it as a scan of valid addresses alone does
+// (valid_address_filter.h), and keeps those that pass; the time reported includes the judgement.
 //
 //   extract [--list] [--whole-copy] [--valid-only] [--marker M] FILE
 
@@ -11,30 +11,39 @@
 #include "scan_results.h"
 #include "valid_address_filter.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace {
 
-// The address list as a task keeps it: each address once, with the page it was first found on.
+// The address list as a task keeps it: each address once, with the page it was first found on;
+// with a filter, the valid ones alone, read whole.
 class Listing final : public lumeno::AddressSink {
 public:
-    explicit Listing(std::string_view page)
-        : page_(page) {}
+    Listing(std::string_view page, std::optional<lumeno::ValidAddressFilter> filter)
+        : page_(page)
+        , filter_(std::move(filter)) {}
     lumeno::ScanResults results;
 
     bool goOn() override { return true; }
     void accepted(std::string_view mail, bool /*decoded*/) override { results.addMail(mail, page_); }
     void rejected() override {}
     void comingSoon(std::string_view mail) override { results.prefetchMail(mail); }
+    void markerAt(std::string_view text, std::size_t at, bool /*decoded*/) override {
+        const auto admitted = filter_->admitAround(text, at);
+        if (admitted && admitted->admission == lumeno::Admission::Listed) {
+            results.addMail(admitted->address, page_);
+        }
+    }
 
 private:
     std::string_view page_;
+    std::optional<lumeno::ValidAddressFilter> filter_;
 };
 
 int usage() {
@@ -76,22 +85,13 @@ int main(int argc, char** argv) {
     }
     const std::string_view page = file.text();
 
-    Listing listing(path);
+    Listing listing(path, validOnly ? std::optional<lumeno::ValidAddressFilter>(marker) : std::nullopt);
     const auto start = std::chrono::steady_clock::now();
     lumeno::extractAddresses(page, marker, listing,
-                             wholeCopy ? lumeno::DecodedWalk::WholeCopy : lumeno::DecodedWalk::EncodedPieces);
-    // Under --valid-only, which of the addresses the judgement admits.
+                             wholeCopy ? lumeno::DecodedWalk::WholeCopy : lumeno::DecodedWalk::EncodedPieces,
+                             validOnly ? lumeno::AddressReading::Whole : lumeno::AddressReading::Walk);
     const lumeno::IndexedList& mails = listing.results.mails();
-    std::vector<bool> admitted;
-    std::size_t listed = mails.size();
-    if (validOnly) {
-        lumeno::ValidAddressFilter filter(marker);
-        admitted.resize(mails.size());
-        for (std::size_t i = 0; i < mails.size(); ++i) {
-            admitted[i] = filter.admit(mails.at(i)) == lumeno::Admission::Listed;
-        }
-        listed = static_cast<std::size_t>(std::count(admitted.begin(), admitted.end(), true));
-    }
+    const std::size_t listed = mails.size();
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
     if (list) {
@@ -100,9 +100,7 @@ int main(int argc, char** argv) {
         std::string chunk;
         chunk.reserve(kChunk + 256);
         for (std::size_t i = 0; i < mails.size(); ++i) {
-            if (!validOnly || admitted[i]) {
-                chunk.append(mails.at(i)).push_back('\n');
-            }
+            chunk.append(mails.at(i)).push_back('\n');
             if (chunk.size() >= kChunk || i + 1 == mails.size()) {
                 std::fwrite(chunk.data(), 1, chunk.size(), stdout);
                 chunk.clear();

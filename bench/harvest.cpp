@@ -4,10 +4,11 @@
 //
 //   harvest [--list] --base BASE FILE
 
+#include "engine_steps.h"
 #include "offline.h"
 #include "scan_engine.h"
-#include "scan_texts.h"
 #include "trace_view.h"
+#include "window_texts.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,9 +42,9 @@ public:
 
     void setStatus(std::string_view text) override {
         TraceView::setStatus(text);
-        if (text == lumeno::texts::kScanningSubPages) {
+        if (text == lumeno::window_texts::kScanningSubPages) {
             started = Clock::now();
-        } else if (text == lumeno::texts::kHandOverToCrawl) {
+        } else if (text == lumeno::window_texts::kHandOverToCrawl) {
             handedOver = Clock::now();
             enabled = false;
         }
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     HarvestTimer view;
     view.address = base;
     lumeno::ScanEngine engine(view.events(), fetch);
-    engine.toggleScan(view.request());
+    lumeno::EngineSteps::press(engine, view.request());
 
     if (list) {
         std::string out;

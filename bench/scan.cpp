@@ -5,6 +5,7 @@
 //   scan [--mode current|sub] [--marker M] ADDRESS
 
 #include "curl_fetch.h"
+#include "engine_steps.h"
 #include "scan_engine.h"
 #include "trace_view.h"
 
@@ -50,6 +51,6 @@ int main(int argc, char** argv) {
     }
     lumeno::CurlFetch fetch;
     lumeno::ScanEngine engine(view.events(), fetch);
-    engine.toggleScan(view.request());
+    lumeno::EngineSteps::press(engine, view.request());
     return 0;
 }

@@ -31,7 +31,7 @@ inline constexpr const char* kUsage =
             "                           send this header with every request (repeatable)\n"
             "      --timeout S          give up a page not whole within S seconds (default 60;\n"
             "                           0: no limit); a host whose pages time out 3 times in a\n"
-            "                           row is given up for the rest of its start address\n"
+            "                           row is given up for the rest of the run\n"
             "      --site-time S        give each start address S seconds at most (90, 1.5m, 2h):\n"
             "                           then its pages not yet requested are skipped\n"
             "      --no-private         refuse to connect to loopback, private, link-local,\n"
@@ -62,8 +62,14 @@ inline constexpr const char* kUsage =
             "  -i, --input FILE         read start addresses from FILE (- for standard input), one a\n"
             "                           line, as they are needed; blank lines and lines starting\n"
             "                           with # are skipped, a line that is no address is reported\n"
-            "  -j, --jobs N             scan N start addresses at once (1 to 256, default 8); the\n"
-            "                           output is the same whatever N\n"
+            "  -j, --jobs N             scan N start addresses at once (1 to 10000; default: as\n"
+            "                           many as --parallel); the output is the same whatever N\n"
+            "      --parallel N         at most N requests in flight in all (1 to 10000, default\n"
+            "                           128); the open-files limit is raised to allow them\n"
+            "      --per-host N         at most N requests in flight to one host (1 to 64,\n"
+            "                           default 6)\n"
+            "      --cacert FILE        trust the CA certificates of FILE (PEM) for https instead\n"
+            "                           of the system's\n"
             "  -q, --quiet              no progress line on a terminal and no summary at the end\n"
             "                           (failures are still shown)\n"
             "  -h, --help               show this help and exit\n"
@@ -74,8 +80,8 @@ inline constexpr const char* kUsage =
             "\n"
             "Text, CSV and JSON Lines are written as results become final: a start address's lines\n"
             "once it and every start address before it are done, in input order, each address once\n"
-            "with the first page it was found on. All tasks share the downloads' limits: at most 6\n"
-            "requests in flight per host and 32 in all.\n"
+            "with the first page it was found on. All tasks share the downloads' limits: at most\n"
+            "--per-host requests in flight to one host and --parallel in all.\n"
             "\n"
             "Messages, this help and the progress line are in the locale's language (LANG,\n"
             "LC_MESSAGES, LC_ALL): Simplified Chinese under zh_CN.UTF-8, else English; the JSON's\n"
@@ -96,7 +102,14 @@ inline constexpr const char* kEmptyOutput = english("--output takes a file name 
 inline constexpr const char* kSeeHelp = english("Try 'lumeno-mailscan-cli --help' for more information.");
 inline constexpr const char* kBadMode = english("--mode takes sub or current, not %s");
 inline constexpr const char* kBadFormat = english("--format takes text, csv, jsonl, json or sqlite, not %s");
-inline constexpr const char* kBadJobs = english("--jobs takes a whole number from 1 to 256, not \"%s\"");
+inline constexpr const char* kBadJobs = english("--jobs takes a whole number from 1 to 10000, not \"%s\"");
+inline constexpr const char* kBadParallel = english("--parallel takes a whole number from 1 to 10000, not \"%s\"");
+inline constexpr const char* kBadPerHost = english("--per-host takes a whole number from 1 to 64, not \"%s\"");
+inline constexpr const char* kBadCaCert = english("--cacert takes a file of CA certificates, not \"%s\"");
+// The width asked for needs more open files than the system allows even after the soft limit was
+// raised to the hard one: the run goes on narrower.
+inline constexpr const char* kWidthCut = english("--parallel %1$s needs about %2$s open files, but this system "
+                                                 "allows %3$s (ulimit -Hn): %4$s requests at once instead");
 inline constexpr const char* kBadDepth = english("--depth takes a whole number from 0, not \"%s\"");
 inline constexpr const char* kBadMaxPages = english("--max-pages takes a whole number from 0, not \"%s\"");
 inline constexpr const char* kBadRate =
@@ -109,9 +122,11 @@ inline constexpr const char* kBadUserAgent = english("--user-agent takes one lin
 inline constexpr const char* kBadHeader = english("--header takes \"Name: value\" on one line, not \"%s\"");
 inline constexpr const char* kModeAgainstDepth =
     english("--mode current is --depth 0 and --mode sub a depth from 1: they disagree");
+// A byte of no UTF-8 character is no character: it is shown as "\xHH".
 inline constexpr const char* kBadMarker = english("--marker takes exactly one character, not \"%s\"");
-inline constexpr const char* kCannotRead = english("cannot read %s");
-inline constexpr const char* kCannotWrite = english("cannot write %s");
+// A file the run cannot use and why: the system's reason, or one of ours ("cannot write FILE: REASON").
+inline constexpr const char* kCannotRead = english("cannot read %1$s: %2$s");
+inline constexpr const char* kCannotWrite = english("cannot write %1$s: %2$s");
 inline constexpr const char* kStandardOutput = english("standard output");
 // Why a database is refused for resuming: its start addresses are not the first ones of this run.
 // "sites.txt:12 is http://b/ where it holds http://a/".

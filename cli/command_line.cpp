@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "cli_texts.h"
+#include "printable.h"
 #include "utf8.h"
 
 #include <charconv>
@@ -26,6 +27,9 @@ enum LongOnly : int {
     kSameSite,
     kRetryFailed,
     kSiteTime,
+    kParallel,
+    kPerHost,
+    kCaCert,
 };
 
 const option kLongOptions[] = {
@@ -46,6 +50,9 @@ const option kLongOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
     {"jobs", required_argument, nullptr, 'j'},
+    {"parallel", required_argument, nullptr, kParallel},
+    {"per-host", required_argument, nullptr, kPerHost},
+    {"cacert", required_argument, nullptr, kCaCert},
     {"quiet", no_argument, nullptr, 'q'},
     {"retry-failed", no_argument, nullptr, kRetryFailed},
     {"help", no_argument, nullptr, 'h'},
@@ -53,14 +60,14 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole number from 1 to kMaxJobs, digits alone.
-std::optional<int> jobCount(std::string_view value) {
-    int jobs = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-    if (value.empty() || error != std::errc{} || end != value.data() + value.size() || jobs < 1 || jobs > kMaxJobs) {
+// A whole number from 1 to `most`, digits alone.
+std::optional<int> countUpTo(std::string_view value, int most) {
+    int count = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (value.empty() || error != std::errc{} || end != value.data() + value.size() || count < 1 || count > most) {
         return std::nullopt;
     }
-    return jobs;
+    return count;
 }
 
 ParsedCommandLine usageError(std::string error) {
@@ -222,7 +229,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case 'M':
             // The address walk looks for one character; any other marker would find nothing.
             if (!utf8::isSingleCharacter(value)) {
-                return badValue(cli_texts::kBadMarker, value);
+                return badValue(cli_texts::kBadMarker, printable(value));
             }
             options.marker = value;
             break;
@@ -259,13 +266,35 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             options.inputPath = value;
             break;
         case 'j': {
-            const std::optional<int> jobs = jobCount(value);
+            const std::optional<int> jobs = countUpTo(value, kMaxJobs);
             if (!jobs) {
                 return badValue(cli_texts::kBadJobs, value);
             }
             options.jobs = *jobs;
             break;
         }
+        case kParallel: {
+            const std::optional<int> parallel = countUpTo(value, kMaxParallel);
+            if (!parallel) {
+                return badValue(cli_texts::kBadParallel, value);
+            }
+            options.parallel = *parallel;
+            break;
+        }
+        case kPerHost: {
+            const std::optional<int> perHost = countUpTo(value, kMaxPerHost);
+            if (!perHost) {
+                return badValue(cli_texts::kBadPerHost, value);
+            }
+            options.perHost = *perHost;
+            break;
+        }
+        case kCaCert:
+            if (value.empty()) {
+                return badValue(cli_texts::kBadCaCert, value);
+            }
+            options.caFile = value;
+            break;
         case 'q':
             options.quiet = true;
             break;

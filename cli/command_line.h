@@ -10,8 +10,18 @@
 
 namespace lumeno {
 
-inline constexpr int kDefaultJobs = 8;
-inline constexpr int kMaxJobs = 256;
+// The width of a run. --parallel: requests in flight in all. 128 by default: behind answers that
+// take 200 ms to 1 s, 128 requests at once keep 130 to 640 start addresses moving a second, millions
+// a day, with a few hundred open files (within the soft limit of 1,024 most systems start
+// with) and memory for a few hundred pages; a user with a long list and a system that allows more
+// open files widens it. --per-host: as browsers keep it. --jobs: start addresses in progress
+// together, as many as --parallel unless given, so that --parallel alone fills its width (each
+// waiting task is a sleeping thread and its engine's lists: tens of KB).
+inline constexpr int kDefaultParallel = 128;
+inline constexpr int kMaxParallel = 10000;
+inline constexpr int kDefaultPerHost = 6;
+inline constexpr int kMaxPerHost = 64;
+inline constexpr int kMaxJobs = kMaxParallel;
 
 // What the user asked for on the command line.
 struct CliOptions {
@@ -37,7 +47,10 @@ struct CliOptions {
     bool quiet = false;
     // Resuming a database: scan again the start addresses whose start page failed.
     bool retryFailed = false;
-    int jobs = kDefaultJobs; // start addresses in progress together
+    int jobs = 0; // start addresses in progress together; 0: as many as `parallel`
+    int parallel = kDefaultParallel;
+    int perHost = kDefaultPerHost;
+    std::string caFile; // --cacert: empty, libcurl's own
     std::vector<std::string> addresses;
 };
 

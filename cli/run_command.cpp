@@ -2,8 +2,10 @@
 
 #include "address_selection.h"
 #include "cli_texts.h"
+#include "failure_words.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
+#include "open_files.h"
 #include "output_file.h"
 #include "printable.h"
 #include "public_address.h"
@@ -13,6 +15,7 @@
 #include "sqlite_report.h"
 #include "start_address_runs.h"
 #include "start_address_source.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,9 +36,11 @@
 namespace lumeno {
 namespace {
 
-void printError(std::string_view what, std::string_view reason) {
-    std::fprintf(stderr, "%s: %.*s: %.*s\n", cli_texts::kProgramName, static_cast<int>(what.size()), what.data(),
-                 static_cast<int>(reason.size()), reason.data());
+// "lumeno-mailscan-cli: cannot write FILE: REASON", the file and the reason placed by the
+// translation: one sentence in the user's language, the system's reason (strerror) in it too.
+void printError(const char* message, std::string_view file, std::string_view reason) {
+    const std::string line = filled(translated(message), {printable(file), reason});
+    std::fprintf(stderr, "%s: %s\n", cli_texts::kProgramName, line.c_str());
 }
 
 FetchOptions fetchOptionsOf(const CliOptions& options) {
@@ -54,6 +59,7 @@ FetchOptions fetchOptionsOf(const CliOptions& options) {
     // robots.txt speaks to crawlers that follow links on their own; one level down, the user named
     // the start page and its links are what was asked for.
     fetch.honourRobots = options.depth >= 2 && !options.ignoreRobots;
+    fetch.caFile = options.caFile;
     return fetch;
 }
 
@@ -136,18 +142,39 @@ void select(AddressSelection& selection, StartAddressResult& result) {
     const DroppedAddresses before = selection.dropped();
     selection.apply(result);
     const DroppedAddresses& after = selection.dropped();
-    result.dropped = DroppedAddresses{after.invalid - before.invalid, after.otherSite - before.otherSite,
+    result.leftOut = DroppedAddresses{after.invalid - before.invalid, after.otherSite - before.otherSite,
                                       after.sameAddress - before.sameAddress};
+}
+
+// The width asked for, within the open files the system allows once the soft limit is raised to the
+// hard one; narrower, and said so, when it cannot be had.
+TransferWidth widthOf(const CliOptions& options) {
+    TransferWidth width{options.parallel, options.perHost};
+    const std::uint64_t allowed = raiseOpenFilesLimit();
+    const std::uint64_t needed = openFilesFor(options.parallel);
+    if (needed > allowed) {
+        width.inAll = widestWithin(allowed);
+        const std::string message =
+            filled(translated(cli_texts::kWidthCut), {std::to_string(options.parallel), std::to_string(needed),
+                                                      std::to_string(allowed), std::to_string(width.inAll)});
+        std::fprintf(stderr, "%s: %s\n", cli_texts::kProgramName, message.c_str());
+    }
+    return width;
 }
 
 } // namespace
 
 int runCommand(const CliOptions& options) {
     if (outputIsTheInput(options)) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
-                   translated(cli_texts::kOutputIsInput));
+        printError(cli_texts::kCannotWrite, options.outputPath, translated(cli_texts::kOutputIsInput));
         return kExitUsage;
     }
+    // A CA file named but not there would fail every https page one by one: said once, at the start.
+    if (!options.caFile.empty() && access(options.caFile.c_str(), R_OK) != 0) {
+        printError(cli_texts::kCannotRead, options.caFile, std::strerror(errno));
+        return kExitUsage;
+    }
+    const TransferWidth width = widthOf(options);
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     RunProgress progress(progressLine);
     std::mutex repeatedMutex;
@@ -168,7 +195,7 @@ int runCommand(const CliOptions& options) {
                 repeated.emplace_back(address);
             });
     } catch (const std::system_error& failure) {
-        printError(filled(translated(cli_texts::kCannotRead), {options.inputPath}), failure.code().message());
+        printError(cli_texts::kCannotRead, options.inputPath, failure.code().message());
         return kExitUsage;
     }
     if (source->count()) {
@@ -177,15 +204,15 @@ int runCommand(const CliOptions& options) {
     std::optional<SqliteReport> database;
     if (options.format == OutputFormat::Sqlite) {
         const auto cannotWrite = [&options](std::string_view why) {
-            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), why);
+            printError(cli_texts::kCannotWrite, options.outputPath, why);
             return kExitUsage;
         };
         try {
             database.emplace(options.outputPath, runOptionsOf(options));
         } catch (const DatabaseRefusal& refusal) {
             return cannotWrite(refusalWords(refusal));
-        } catch (const std::runtime_error& failure) {
-            return cannotWrite(failure.what());
+        } catch (const DatabaseError& failure) {
+            return cannotWrite(databaseFailureMessage(failure.failure()));
         }
         // Resuming: the start addresses the database holds are this run's first ones, done already
         // (those whose start page failed scanned again under --retry-failed, first).
@@ -196,13 +223,14 @@ int runCommand(const CliOptions& options) {
                 return cannotWrite(
                     filled(translated(cli_texts::kShorterRun), {std::to_string(database->committedStarts().size())}));
             }
-            if (*next != committed.start) {
+            // Stored as UTF-8 alone (sqlite_report.h): compared as it was stored.
+            if (utf8::percentEscaped(*next) != committed.start) {
                 return cannotWrite(filled(translated(cli_texts::kOtherRun),
                                           {source->where(), printable(*next), printable(committed.start)}));
             }
             if (options.retryFailed && committed.startPageFailed) {
                 database->scanAgain(committed.start);
-                again.push_back(committed.start);
+                again.push_back(*next);
             } else {
                 progress.startAddressDone();
             }
@@ -212,8 +240,7 @@ int runCommand(const CliOptions& options) {
     // A database is no stream: its file is SQLite's alone.
     OutputFile outputFile(database ? std::string() : options.outputPath, options.format == OutputFormat::Json);
     if (outputFile.fd() < 0) {
-        printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}),
-                   std::strerror(outputFile.openError()));
+        printError(cli_texts::kCannotWrite, options.outputPath, std::strerror(outputFile.openError()));
         return kExitUsage;
     }
 
@@ -227,14 +254,14 @@ int runCommand(const CliOptions& options) {
     ReportWriter& writer = database ? static_cast<ReportWriter&>(*database) : *file;
     std::optional<AddressSelection> selection;
     if (options.validOnly) {
-        selection.emplace(options.marker, options.sameSite);
+        selection.emplace(options.marker);
         if (database) {
             try {
                 for (const std::string& written : database->committedAddresses()) {
                     selection->rememberWritten(written);
                 }
-            } catch (const std::runtime_error& failure) {
-                printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), failure.what());
+            } catch (const DatabaseError& failure) {
+                printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(failure.failure()));
                 return kExitUsage;
             }
         }
@@ -243,7 +270,15 @@ int runCommand(const CliOptions& options) {
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
     settings.crawlLimits = crawlLimitsOf(options);
-    settings.jobs = options.jobs;
+    settings.validOnly = options.validOnly;
+    settings.sameSite = options.sameSite;
+    // As many tasks as requests may be in flight, unless told: --parallel alone fills its width. No
+    // more than the start addresses, when their number is known.
+    settings.jobs = options.jobs != 0 ? options.jobs : width.inAll;
+    if (source->count()) {
+        settings.jobs = static_cast<int>(std::clamp<std::size_t>(*source->count(), 1, settings.jobs));
+    }
+    settings.width = width;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
     RunSummary summary;
@@ -266,7 +301,7 @@ int runCommand(const CliOptions& options) {
             }
             // A full disk or a closed pipe will not take the rest either: stop at once rather than
             // download what cannot be written.
-            if (!writer.error().empty()) {
+            if (writer.failed()) {
                 runs.requestStop();
             }
         });
@@ -292,8 +327,8 @@ int runCommand(const CliOptions& options) {
         return status;
     };
     const int status = [&] {
-        if (database && !database->error().empty()) {
-            printError(filled(translated(cli_texts::kCannotWrite), {options.outputPath}), database->error());
+        if (database && database->error()) {
+            printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(*database->error()));
             return failed(kExitUsage);
         }
         startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
@@ -307,12 +342,12 @@ int runCommand(const CliOptions& options) {
         if (writeError != 0) {
             const std::string where =
                 options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
-            printError(filled(translated(cli_texts::kCannotWrite), {where}), std::strerror(writeError));
+            printError(cli_texts::kCannotWrite, where, std::strerror(writeError));
             return failed(kExitUsage);
         }
         if (source->readError() != 0) {
             const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
-            printError(filled(translated(cli_texts::kCannotRead), {what}), std::strerror(source->readError()));
+            printError(cli_texts::kCannotRead, what, std::strerror(source->readError()));
             return failed(kExitUsage);
         }
         if (signal != 0) {

@@ -5,6 +5,7 @@
 
 #include "address_extractor.h"
 #include "decoded_page.h"
+#include "engine_steps.h"
 #include "fuzz_input.h"
 #include "indexed_list.h"
 #include "scan_engine.h"
@@ -48,8 +49,8 @@ std::vector<std::string> writesOfScan(std::string_view page, const std::string& 
     lumeno::TraceView view([&writes](std::string_view line) { writes.emplace_back(line); });
     NoFetch fetch;
     lumeno::ScanEngine engine(view.events(), fetch);
-    engine.setDecodedWalk(walk);
-    engine.scanPageForAddresses(page, marker, "http://fuzz/");
+    lumeno::EngineSteps::setDecodedWalk(engine, walk);
+    lumeno::EngineSteps::scanPage(engine, page, marker, "http://fuzz/");
     return writes;
 }
 

@@ -2,6 +2,7 @@
 // listed page must be an absolute http or https address without a fragment, listed once, and the
 // crawl must request exactly the listed pages.
 
+#include "engine_steps.h"
 #include "fuzz_input.h"
 #include "indexed_list.h"
 #include "scan_engine.h"
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.address = base.empty() ? "http://host/dir/" : std::string(base);
     StartPageOnly fetch(page);
     lumeno::ScanEngine engine(view.events(), fetch);
-    engine.toggleScan(view.request());
+    lumeno::EngineSteps::press(engine, view.request());
 
     lumeno::IndexedList seen;
     for (std::size_t i = 0; i < view.pages.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "scan_request.h"
 #include "scan_view.h"
 #include "text_list.h"
+#include "window_texts.h"
 #include "window_wording.h"
 
 #include <functional>
@@ -31,15 +32,18 @@ public:
     std::string marker = "@";
     bool subPages = true;
     CrawlLimits limits;
+    bool validOnly = false; // 只列有效地址
     ScanRequest request() const {
-        return {address, marker, subPages ? ScanMode::SubPages : ScanMode::CurrentPage, limits};
+        ScanRequest request{address, marker, subPages ? ScanMode::SubPages : ScanMode::CurrentPage, limits};
+        request.validOnly = validOnly;
+        return request;
     }
 
     // The engine reports to this.
     ScanEvents& events() { return wording_; }
 
     // What the engine has written.
-    std::string caption = "开始扫描";
+    std::string caption = window_texts::kCaptionStart;
     bool enabled = true;
     std::string status;
     std::string pageCounter;

@@ -7,6 +7,9 @@
 #include "spreadsheet_text.h"
 #include "window_texts.h"
 
+#include <string>
+#include <string_view>
+
 #include <QAction>
 #include <QDate>
 #include <QDir>
@@ -16,6 +19,10 @@
 
 namespace lumeno {
 namespace {
+
+// Written first, so that spreadsheet programs on Chinese systems, which otherwise guess the local
+// code page, read the file as UTF-8.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 QString askWithSaveDialog(QWidget* parent, const QString& proposedPath) {
     return QFileDialog::getSaveFileName(parent, window_texts::kExportCsvDialogCaption, proposedPath,

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "address_completion.h"
 #include "address_csv_export.h"
 #include "result_list_view.h"
 #include "scan_choice_memory.h"
@@ -38,8 +39,7 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     , mailExport_(new AddressCsvExport(*controls_.mailList))
     , view_(controls_)
     , wording_(view_)
-    , validAddresses_(wording_)
-    , engine_(validAddresses_, fetch)
+    , engine_(wording_, fetch)
     , runner_(engine_) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QString::fromUtf8(window_texts::kWindowCaptionPrefix) +
@@ -61,33 +61,31 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::pressScanButton() {
-    // Only this thread starts a task, and only from Idle, so a press now in Idle starts one: its
-    // choices are saved before it starts, and the task does not race the disk. (A task that returns
-    // to Idle between here and the press makes the press a start too; that one is saved after.)
-    const bool startsFromIdle = engine_.runState() == RunState::Idle;
-    // Taken by a task that this press starts (as it begins, on this thread), and by no other.
-    validAddresses_.setChoice(controls_.validOnlyOption->isChecked(), controls_.markerBox->text().toStdString());
-    if (startsFromIdle) {
-        rememberTheScanStarting();
-    }
     if (!runner_.press(scanRequest())) {
         return; // a stop asked for, or a press while the task unwinds: the frames go on
     }
-    if (!startsFromIdle) {
-        rememberTheScanStarting();
-    }
+    // Saved before the press returns, with the start address as the task's first step, taken on this
+    // thread, completed it: a crash from here on loses none of the choices, and the task, on its own
+    // thread, never waits for the disk.
+    rememberTheScanStarting();
     // Started whether or not the task still runs: one that has already ended (a refused connection
     // can end it before the press returns) is shown, and its end announced, by the next frame.
     frames_.start();
 }
 
 ScanRequest MainWindow::scanRequest() const {
-    return {controls_.addressBox->text().toStdString(), controls_.markerBox->text().toStdString(),
-            controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage, CrawlLimits{}};
+    ScanRequest request;
+    request.address = controls_.addressBox->text().toStdString();
+    request.marker = controls_.markerBox->text().toStdString();
+    request.mode = controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage;
+    request.validOnly = controls_.validOnlyOption->isChecked();
+    return request;
 }
 
 void MainWindow::rememberTheScanStarting() {
-    mailExport_->setStartAddress(rememberScanStart(controls_));
+    const QString startAddress = view_.addressToShow();
+    rememberScanStart(controls_, startAddress);
+    mailExport_->setStartAddress(QString::fromStdString(withoutSpaces(startAddress.toStdString())));
 }
 
 void MainWindow::showTaskProgress() {

@@ -2,7 +2,6 @@
 
 #include "scan_engine.h"
 #include "scan_task_runner.h"
-#include "valid_address_events.h"
 #include "widget_scan_view.h"
 #include "window_controls.h"
 #include "window_wording.h"
@@ -65,7 +64,6 @@ private:
     AddressCsvExport* mailExport_; // owned by the address list
     WidgetScanView view_;
     WindowWording wording_;
-    ValidAddressEvents validAddresses_; // between the engine and the wording
     ScanEngine engine_;
     ScanTaskRunner runner_;
     QTimer frames_;

@@ -11,9 +11,10 @@ namespace lumeno {
 
 // The entries of one result list as the widgets show them. Appends arrive in batches (one per
 // repaint of the window), so a list that grows to a million entries costs a few hundred model
-// updates, not a million. Entries are kept as UTF-8, each as the bytes before the end it shares with
-// the one before (an address's domain, most often), and turned into QStrings only for the rows on
-// screen: a million addresses take some 10 MB, not 90.
+// updates, not a million. Entries are kept as UTF-8 in a SharedEndsList, each as the bytes between the
+// start and the end it shares with the one before (an address's domain, most often, and often the
+// start of its name), and turned into QStrings only for the rows on screen: a million addresses
+// take a few MB, not 90.
 class ResultListModel final : public QAbstractListModel {
     Q_OBJECT
 

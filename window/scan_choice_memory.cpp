@@ -1,28 +1,14 @@
 #include "scan_choice_memory.h"
 
-#include "address_completion.h"
 #include "recent_address_completer.h"
 #include "remembered_scan.h"
 #include "window_controls.h"
-
-#include <string>
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
 namespace lumeno {
-namespace {
-
-// The address as the scan writes it back into the box.
-QString completedAddress(const QString& typed) {
-    if (typed.isEmpty()) {
-        return typed; // the scan asks for an address instead
-    }
-    return QString::fromStdString(withTrailingSlash(withSchemePrefix(typed.toStdString())));
-}
-
-} // namespace
 
 void restoreScanChoices(const WindowControls& controls) {
     const settings::ScanChoices remembered = settings::rememberedScan();
@@ -42,14 +28,12 @@ void restoreScanChoices(const WindowControls& controls) {
     offerRecentAddresses(*controls.addressBox);
 }
 
-QString rememberScanStart(const WindowControls& controls) {
-    const QString address = completedAddress(controls.addressBox->text());
-    settings::rememberScanStart(address, controls.markerBox->text(),
+void rememberScanStart(const WindowControls& controls, const QString& startAddress) {
+    settings::rememberScanStart(startAddress, controls.markerBox->text(),
                                 controls.subPageOption->isChecked() ? settings::ScanMode::SubPages
                                                                     : settings::ScanMode::CurrentPage,
                                 controls.validOnlyOption->isChecked());
     offerRecentAddresses(*controls.addressBox);
-    return QString::fromStdString(withoutSpaces(address.toStdString()));
 }
 
 } // namespace lumeno

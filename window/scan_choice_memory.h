@@ -13,9 +13,9 @@ struct WindowControls;
 // keeps the control as created) and offers the recent addresses as the address box's completions.
 void restoreScanChoices(const WindowControls& controls);
 
-// Saves the address, marker, mode and choice of valid addresses of the scan that starts now and refreshes the
-// completions. The address is saved as the scan completes it ("example.com" becomes "http://example.com/"), so that one
-// site is one entry. Returns the start address as it is downloaded.
-QString rememberScanStart(const WindowControls& controls);
+// Saves the start address, as the task that starts now completed it ("example.com" became
+// "http://example.com/", so that one site is one entry), with the marker, mode and choice of valid
+// addresses the controls hold, and refreshes the completions.
+void rememberScanStart(const WindowControls& controls, const QString& startAddress);
 
 } // namespace lumeno

@@ -111,6 +111,11 @@ void WidgetScanView::setAddressText(std::string_view text) {
     keepLatest(pending_.address, text);
 }
 
+QString WidgetScanView::addressToShow() const {
+    const std::lock_guard lock(mutex_);
+    return pending_.address ? toQString(*pending_.address) : controls_.addressBox->text();
+}
+
 void WidgetScanView::setPageSource(SharedPage page) {
     // Cutting the page into rows is the one costly step of showing it: do it here, on the task's thread.
     auto rows = std::make_shared<const PageSourceRows>(std::move(page), pageSourceColumns_);

@@ -63,6 +63,10 @@ public:
     // and no further box is shown.
     void abandonMessages();
 
+    // The address box's text once the writes collected so far are shown: right after a press that
+    // began a task, the start address as the task completed it.
+    QString addressToShow() const;
+
     // Applies every write collected so far to the widgets, then shows a message box asked for.
     // User-interface thread.
     void flushNow();

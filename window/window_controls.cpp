@@ -2,7 +2,6 @@
 
 #include "page_source_box.h"
 #include "result_list_view.h"
-#include "scan_texts.h"
 #include "window_layout.h"
 #include "window_texts.h"
 
@@ -91,7 +90,7 @@ WindowControls createControls(QWidget& form) {
     c.currentPageOption =
         place(new QRadioButton(t::kCurrentPage, c.modeFrame), "currentPageOption", layout::kCurrentPageOption);
 
-    c.scanButton = place(new QPushButton(texts::kCaptionStart, &form), "scanButton", layout::kScanButton);
+    c.scanButton = place(new QPushButton(window_texts::kCaptionStart, &form), "scanButton", layout::kScanButton);
     c.scanButton->setAutoDefault(false);
 
     c.addressBox =
@@ -108,7 +107,7 @@ WindowControls createControls(QWidget& form) {
     c.pageSourceCaption = fittedLabel(form, "pageSourceCaption", layout::kPageSourceCaption, t::kPageSourceCaption);
     c.mailCounter = fittedLabel(form, "mailCounter", layout::kMailCounter, t::kMailsCaption);
     c.pageCounter = fittedLabel(form, "pageCounter", layout::kPageCounter, t::kPagesCaption);
-    c.statusLabel = label(form, "statusLabel", layout::kStatusLabel, texts::kReady);
+    c.statusLabel = label(form, "statusLabel", layout::kStatusLabel, window_texts::kReady);
     // Two lines high: a long status (the crawl's progress with its address) goes on to the second.
     c.statusLabel->setWordWrap(true);
     c.addressCaption = label(form, "addressCaption", layout::kAddressCaption, t::kAddressCaption);

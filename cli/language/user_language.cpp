@@ -27,10 +27,11 @@ std::filesystem::path catalogDirectory() {
 } // namespace
 
 void useUserLanguage() {
+    // Without LC_CTYPE, glibc would write its translated reasons in ASCII: a row of "?" for each.
+    // Our catalog, written in UTF-8, is converted to the same encoding by gettext.
+    std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain(kDomain, catalogDirectory().c_str());
-    // The translations are written to a UTF-8 terminal or file whatever LC_CTYPE says.
-    bind_textdomain_codeset(kDomain, "UTF-8");
     textdomain(kDomain);
 }
 
@@ -38,16 +39,11 @@ const char* inWords(Words words, const char* message) {
     return words == Words::English ? message : dgettext(kDomain, message);
 }
 
-const char* inWords(Words words, ContextualMessage message) {
+const char* inWords(Words words, PluralMessage message, unsigned long count) {
     if (words == Words::English) {
-        return message.message;
+        return count == 1 ? message.singular : message.plural;
     }
-    // gettext keeps a context and its message as one key, joined by EOT.
-    std::string key(message.context);
-    key += '\004';
-    key += message.message;
-    const char* found = dgettext(kDomain, key.c_str());
-    return found == key.c_str() ? message.message : found;
+    return dngettext(kDomain, message.singular, message.plural, count);
 }
 
 std::string counted(PluralMessage message, unsigned long count) {

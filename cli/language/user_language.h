@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The command line's messages in the user's language. Each message is written in English where it
-// is defined, marked by english() or englishIn(); at run time the locale's language picks the
+// is defined, marked by english() or englishPlural(); at run time the locale's language picks the
 // translation from the program's message catalog (GNU gettext, domain "lumeno-mailscan-cli"): a
 // Chinese locale reads Simplified Chinese, any other English. What programs read (JSON's "message",
 // failure kinds, the results) stays English: it is built with Words::English.
@@ -16,18 +16,8 @@ constexpr const char* english(const char* message) {
     return message;
 }
 
-// A message whose English says too little to be translated on its own ("%s": a library's words),
-// told apart by a context the translator reads (xgettext --keyword=englishIn:1c,2).
-struct ContextualMessage {
-    const char* context;
-    const char* message;
-};
-constexpr ContextualMessage englishIn(const char* context, const char* message) {
-    return {context, message};
-}
-
-// A message about a number, in English's two forms ("%s page", "%s pages"), marked for the catalog
-// (xgettext --keyword=englishPlural:1,2), where a language has as many forms as it needs.
+// A message about a count, in English's two forms (xgettext --keyword=englishPlural:1,2): the
+// catalog holds each language's own forms and the rule that picks one for a count (ngettext).
 struct PluralMessage {
     const char* singular;
     const char* plural;
@@ -43,15 +33,19 @@ enum class Words {
 };
 
 // Takes the language of the locale's messages (LC_ALL, LC_MESSAGES, LANG; LANGUAGE for a list of
-// them) and opens the catalogs beside the program: `locale/` in the build tree, `../share/locale`
-// once installed. Once, first thing in main(). Only LC_MESSAGES is taken from the environment:
-// numbers and character classes stay those of the C locale, so "0.5" reads the same everywhere.
+// them) and the encoding of its characters (LC_CTYPE), and opens the catalogs beside the program:
+// `locale/` in the build tree, `../share/locale` once installed. Once, first thing in main(). The
+// system's words (strerror) then come in the same language and encoding as ours; the other parts
+// of the locale stay those of C, so "0.5" reads the same everywhere.
 void useUserLanguage();
 
 const char* inWords(Words words, const char* message);
-const char* inWords(Words words, ContextualMessage message);
+const char* inWords(Words words, PluralMessage message, unsigned long count);
 inline const char* translated(const char* message) {
     return inWords(Words::User, message);
+}
+inline const char* translated(PluralMessage message, unsigned long count) {
+    return inWords(Words::User, message, count);
 }
 
 // The form of `message` for `count` in the locale's language, with the count filled in for "%s".

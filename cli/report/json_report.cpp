@@ -47,26 +47,16 @@ void appendFailureDetails(std::string& out, const PageFailure& failure) {
 }
 
 void appendJsonString(std::string& out, std::string_view text) {
+    // JSON is UTF-8: a byte of no character is percent-encoded, as an address's raw byte is written
+    // in a URL; a character goes through whole.
+    if (!utf8::isValid(text)) {
+        appendJsonString(out, utf8::percentEscaped(text));
+        return;
+    }
     static constexpr std::string_view kHex = "0123456789abcdef";
     out += '"';
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const char c = text[at];
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            // JSON is UTF-8: a byte of no character is percent-encoded, as an address's raw byte
-            // is written in a URL; a character goes through whole.
-            const utf8::Character character = utf8::decodeAt(text, at);
-            if (character.wellFormed) {
-                out.append(text.substr(at, character.length));
-                at += character.length - 1;
-            } else {
-                static constexpr std::string_view kUpperHex = "0123456789ABCDEF";
-                out += '%';
-                out += kUpperHex[byte >> 4];
-                out += kUpperHex[byte & 0xF];
-            }
-            continue;
-        }
         switch (c) {
         case '"':
             out += "\\\"";

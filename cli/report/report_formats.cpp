@@ -1,6 +1,7 @@
 #include "report_formats.h"
 
 #include "address_csv.h"
+#include "utf8.h"
 
 namespace lumeno {
 
@@ -16,7 +17,8 @@ std::string streamRecord(OutputFormat format, std::string_view address, std::str
     std::string out;
     switch (format) {
     case OutputFormat::Csv:
-        appendAddressCsvRecord(out, address, page);
+        // UTF-8 alone, as a CSV reader is told to read it: a raw byte as JSON writes it, "%HH".
+        appendAddressCsvRecord(out, utf8::percentEscaped(address), utf8::percentEscaped(page));
         break;
     case OutputFormat::Jsonl:
         out += "{\"address\": ";
@@ -30,7 +32,7 @@ std::string streamRecord(OutputFormat format, std::string_view address, std::str
     case OutputFormat::Text:
     case OutputFormat::Json:
     case OutputFormat::Sqlite: // not streamed: never asked
-        out += address;
+        utf8::appendPercentEscaped(out, address);
         out += '\n';
         break;
     }

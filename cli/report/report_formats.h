@@ -18,7 +18,8 @@ inline bool isStreamed(OutputFormat format) {
 std::string streamHeader(OutputFormat format);
 
 // One record of a streamed format, its line end included, for `address` first found on `page` by
-// the task of `start`:
+// the task of `start`, in UTF-8 alone whatever the values hold (a byte of no character as "%HH",
+// as JSON writes it):
 //  text:  the address alone, for pipes into other tools;
 //  CSV:   "address,page" (address_csv.h), as the window exports it but without the byte-order mark,
 //         which would stick to the first field of a tool that reads the pipe;

@@ -1,7 +1,5 @@
 #include "report_writer.h"
 
-#include <cstring>
-
 namespace lumeno {
 
 FileReport::FileReport(OutputFormat format, LineOutput& output, bool documentAsItComes)
@@ -67,10 +65,6 @@ void FileReport::finish(const RunEnd& end) {
         document_ += jsonDocumentEnd(report_);
         output_.write(document_);
     }
-}
-
-std::string FileReport::error() const {
-    return output_.error() != 0 ? std::strerror(output_.error()) : std::string();
 }
 
 } // namespace lumeno

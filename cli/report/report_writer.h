@@ -32,9 +32,9 @@ public:
 
     virtual void add(const StartAddressResult& result) = 0;
     virtual void finish(const RunEnd& end) = 0;
-    // The first failure to write, in the words of the library that failed (errno's, SQLite's), or
-    // empty: a run stops at once on one, as the rest would not be written either.
-    virtual std::string error() const = 0;
+    // Whether a write failed: a run stops at once on one, as the rest would not be written either.
+    // Each writer tells its failure in its own terms, for the front end to word.
+    virtual bool failed() const = 0;
 };
 
 // The formats written to a file or a pipe. An address already written for an earlier start address
@@ -48,7 +48,7 @@ public:
 
     void add(const StartAddressResult& result) override;
     void finish(const RunEnd& end) override;
-    std::string error() const override;
+    bool failed() const override { return output_.error() != 0; }
 
 private:
     OutputFormat format_;

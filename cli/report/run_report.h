@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dropped_addresses.h"
 #include "indexed_list.h"
-#include "valid_address_filter.h"
 
 #include <optional>
 #include <string>
@@ -35,8 +35,10 @@ struct StartAddressResult {
     bool startPageFailed = false;
     bool complete = true;         // false when a stop cut the task short: what it found so far
     std::string startPageAddress; // where the start page was served from (after redirects); empty if not
-    // Under --valid-only: the addresses of this start address that the judgement left out.
-    std::optional<DroppedAddresses> dropped;
+    DroppedAddresses dropped;     // under --valid-only: what the task's judgement left out
+    // Under --valid-only: all the addresses of this start address left out, those listed for an
+    // earlier start address included.
+    std::optional<DroppedAddresses> leftOut;
 };
 
 // What a run over its start addresses found, each address and page once over the whole run: the

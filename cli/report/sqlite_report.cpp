@@ -1,8 +1,9 @@
 #include "sqlite_report.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <string_view>
 
 #include <sqlite3.h>
@@ -57,30 +58,67 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-class SqliteFailure : public std::runtime_error {
-public:
-    explicit SqliteFailure(sqlite3* database)
-        : std::runtime_error(sqlite3_errmsg(database)) {}
-};
+DatabaseFailure failureOf(int code, int systemError, const char* message) {
+    using Kind = DatabaseFailure::Kind;
+    DatabaseFailure failure;
+    failure.libraryMessage = message;
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+        failure.kind = Kind::NotADatabase;
+        break;
+    case SQLITE_CORRUPT:
+        failure.kind = Kind::Damaged;
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        failure.kind = Kind::Locked;
+        break;
+    case SQLITE_READONLY:
+        failure.kind = Kind::ReadOnly;
+        break;
+    case SQLITE_FULL:
+        failure.kind = Kind::Full;
+        break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM:
+        // The system's own reason, in the user's language, where SQLite kept one.
+        failure.kind = systemError != 0 ? Kind::System : Kind::Other;
+        failure.systemError = systemError;
+        break;
+    default:
+        break;
+    }
+    return failure;
+}
+
+// The failure the database's last call left.
+DatabaseError lastFailure(sqlite3* database) {
+    return DatabaseError(
+        failureOf(sqlite3_errcode(database), sqlite3_system_errno(database), sqlite3_errmsg(database)));
+}
 
 Statement prepared(sqlite3* database, const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        throw SqliteFailure(database);
+        throw lastFailure(database);
     }
     return Statement(statement);
 }
 
+// TEXT is UTF-8 to SQLite and to whatever reads the database (Python's sqlite3 refuses a column that
+// is not): a byte of no character is stored as "%HH", as JSON writes it.
 void bind(sqlite3* database, sqlite3_stmt* statement, int index, std::string_view text) {
-    if (sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+    const std::string stored = utf8::percentEscaped(text);
+    if (sqlite3_bind_text(statement, index, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT) !=
         SQLITE_OK) {
-        throw SqliteFailure(database);
+        throw lastFailure(database);
     }
 }
 
 void bind(sqlite3* database, sqlite3_stmt* statement, int index, long long number) {
     if (sqlite3_bind_int64(statement, index, number) != SQLITE_OK) {
-        throw SqliteFailure(database);
+        throw lastFailure(database);
     }
 }
 
@@ -89,7 +127,7 @@ void run(sqlite3* database, sqlite3_stmt* statement) {
     const int result = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (result != SQLITE_DONE) {
-        throw SqliteFailure(database);
+        throw lastFailure(database);
     }
 }
 
@@ -97,7 +135,7 @@ void run(sqlite3* database, sqlite3_stmt* statement) {
 long long number(sqlite3* database, const char* sql) {
     const Statement statement = prepared(database, sql);
     if (sqlite3_step(statement.get()) != SQLITE_ROW) {
-        throw SqliteFailure(database);
+        throw lastFailure(database);
     }
     return sqlite3_column_int64(statement.get(), 0);
 }
@@ -112,9 +150,10 @@ std::string textOf(sqlite3_stmt* statement, int column) {
 SqliteReport::SqliteReport(const std::string& path, const RunOptions& options) {
     const int opened = sqlite3_open_v2(path.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
-        const std::string message = database_ != nullptr ? sqlite3_errmsg(database_) : sqlite3_errstr(opened);
+        const DatabaseFailure failure =
+            database_ != nullptr ? lastFailure(database_).failure() : failureOf(opened, 0, sqlite3_errstr(opened));
         sqlite3_close(database_);
-        throw std::runtime_error(message);
+        throw DatabaseError(failure);
     }
     try {
         // A killed run loses at most the transaction it was in, whatever the moment. The write-ahead
@@ -174,7 +213,7 @@ void SqliteReport::checkOptions(const RunOptions& options) {
         bind(database_, recorded.get(), 1, name);
         const int step = sqlite3_step(recorded.get());
         if (step != SQLITE_ROW && step != SQLITE_DONE) {
-            throw SqliteFailure(database_);
+            throw lastFailure(database_);
         }
         // An option the database does not name was not one of its version's.
         std::string was = step == SQLITE_ROW ? textOf(recorded.get(), 0) : std::string();
@@ -192,7 +231,7 @@ void SqliteReport::readStarts() {
         committedStarts_.push_back({textOf(starts.get(), 0), textOf(starts.get(), 1) != "scanned"});
     }
     if (step != SQLITE_DONE) {
-        throw SqliteFailure(database_);
+        throw lastFailure(database_);
     }
     nextPosition_ = committedStarts_.size();
 }
@@ -212,7 +251,7 @@ std::vector<std::string> SqliteReport::committedAddresses() const {
         committed.emplace_back(address != nullptr ? address : "");
     }
     if (step != SQLITE_DONE) {
-        throw SqliteFailure(database_);
+        throw lastFailure(database_);
     }
     return committed;
 }
@@ -222,7 +261,7 @@ SqliteReport::~SqliteReport() {
 }
 
 void SqliteReport::add(const StartAddressResult& result) {
-    if (cutShort_ || !error_.empty()) {
+    if (cutShort_ || error_) {
         return;
     }
     if (!result.complete) {
@@ -230,15 +269,15 @@ void SqliteReport::add(const StartAddressResult& result) {
         return;
     }
     try {
-        const bool again = again_.contains(result.startAddress);
+        const bool again = again_.contains(utf8::percentEscaped(result.startAddress));
         execute("BEGIN IMMEDIATE");
         commit(result, again);
         execute("COMMIT");
         if (!again) {
             ++nextPosition_;
         }
-    } catch (const std::runtime_error& failure) {
-        error_ = failure.what();
+    } catch (const DatabaseError& failure) {
+        error_ = failure.failure();
         sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 }
@@ -268,10 +307,10 @@ void SqliteReport::commit(const StartAddressResult& result, bool again) {
     }
     bind(database_, start.get(), 2, result.startAddress);
     bind(database_, start.get(), 3, result.startPageFailed ? "start-page-failed" : "scanned");
-    if (result.dropped) {
-        bind(database_, start.get(), 4, static_cast<long long>(result.dropped->invalid));
-        bind(database_, start.get(), 5, static_cast<long long>(result.dropped->otherSite));
-        bind(database_, start.get(), 6, static_cast<long long>(result.dropped->sameAddress));
+    if (result.leftOut) {
+        bind(database_, start.get(), 4, static_cast<long long>(result.leftOut->invalid));
+        bind(database_, start.get(), 5, static_cast<long long>(result.leftOut->otherSite));
+        bind(database_, start.get(), 6, static_cast<long long>(result.leftOut->sameAddress));
     }
     run(database_, start.get());
 
@@ -311,7 +350,7 @@ void SqliteReport::commit(const StartAddressResult& result, bool again) {
 
 void SqliteReport::execute(const char* sql) {
     if (sqlite3_exec(database_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throw SqliteFailure(database_);
+        throw lastFailure(database_);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "run_report.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -38,6 +39,34 @@ struct DatabaseRefusal : std::runtime_error {
     std::string given;
 };
 
+// Why the database failed, as values the command line words: a kind, the system's errno behind it
+// (0 when there is none) and SQLite's own message.
+struct DatabaseFailure {
+    enum class Kind {
+        NotADatabase, // the file holds something else
+        Damaged,      // a database, but its pages do not hold together
+        Locked,       // another program holds it locked past the wait
+        ReadOnly,     // it may be read, not written
+        Full,         // the disk (or the database's own limit) is full
+        System,       // a system call failed: `systemError` says why
+        Other,        // anything else: `libraryMessage` says what
+    };
+    Kind kind = Kind::Other;
+    int systemError = 0;
+    std::string libraryMessage;
+};
+
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(DatabaseFailure failure)
+        : std::runtime_error(failure.libraryMessage)
+        , failure_(std::move(failure)) {}
+    const DatabaseFailure& failure() const noexcept { return failure_; }
+
+private:
+    DatabaseFailure failure_;
+};
+
 // A run's results in an SQLite database, a start address's results committed in one transaction as
 // soon as they are final, in input order, so that a run killed at any moment leaves the results of
 // a prefix of its start addresses, whole. The same command run again goes on where it stopped: the
@@ -57,12 +86,13 @@ struct DatabaseRefusal : std::runtime_error {
 //   failures(start, page, kind, status, message), skipped(start, page, kind, message)
 //                                          by their start address
 //
-// `start` is everywhere the start address as given (starts.start, each once).
+// `start` is everywhere the start address as given (starts.start, each once). Every text is stored
+// as UTF-8: a byte of no character as "%HH", as JSON writes it.
 class SqliteReport final : public ReportWriter {
 public:
     // Opens the database at `path`, creating it and its tables when missing, and records `options`
     // in a new one. Throws DatabaseRefusal for a database not this run's to go on with, and
-    // std::runtime_error with SQLite's message when it cannot be opened or read.
+    // DatabaseError when it cannot be opened or read.
     SqliteReport(const std::string& path, const RunOptions& options);
     ~SqliteReport() override;
     SqliteReport(const SqliteReport&) = delete;
@@ -78,11 +108,11 @@ public:
     const std::vector<CommittedStart>& committedStarts() const { return committedStarts_; }
     // Whether a committed start address's start page failed, those scanned again aside.
     bool committedStartPageFailed() const;
-    // A committed start address to be scanned again (--retry-failed): its result replaces the rows
-    // it has.
+    // A committed start address, as committedStarts() holds it, to be scanned again (--retry-failed):
+    // its result replaces the rows it has.
     void scanAgain(const std::string& start) { again_.insert(start); }
     // The addresses an earlier run committed, in order: a run that resumes under --valid-only knows
-    // them as written. Throws std::runtime_error with SQLite's message.
+    // them as written. Throws DatabaseError.
     std::vector<std::string> committedAddresses() const;
 
     // Commits the results of the next start address (or of one scanned again). A result a stop cut
@@ -90,8 +120,9 @@ public:
     // them.
     void add(const StartAddressResult& result) override;
     void finish(const RunEnd& end) override;
-    // SQLite's message of the first failure (a full disk, a file that is no database), or empty.
-    std::string error() const override { return error_; }
+    bool failed() const override { return error_.has_value(); }
+    // The first failure (a full disk, a file that is no database), if there was one.
+    const std::optional<DatabaseFailure>& error() const { return error_; }
 
 private:
     void execute(const char* sql);
@@ -105,7 +136,7 @@ private:
     std::unordered_set<std::string> again_;
     std::size_t nextPosition_ = 0;
     bool cutShort_ = false;
-    std::string error_;
+    std::optional<DatabaseFailure> error_;
 };
 
 } // namespace lumeno

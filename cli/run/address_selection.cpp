@@ -1,44 +1,25 @@
 #include "address_selection.h"
 
-#include "idna_address.h"
-#include "link_resolver.h"
-#include "page_fetch.h"
-#include "public_suffixes.h"
-
 #include <utility>
+#include <vector>
 
 namespace lumeno {
 
-AddressSelection::AddressSelection(std::string marker, bool sameSite)
-    : filter_(std::move(marker))
-    , sameSite_(sameSite) {}
+AddressSelection::AddressSelection(std::string marker)
+    : listed_(std::move(marker)) {}
 
 void AddressSelection::apply(StartAddressResult& result) {
-    std::optional<std::string> site;
-    if (sameSite_) {
-        site = siteOf(result.startPageAddress);
-    }
+    dropped_ += result.dropped;
     std::vector<FoundAddress> kept;
     kept.reserve(result.addresses.size());
     for (FoundAddress& found : result.addresses) {
-        if (filter_.admit(found.address, site) == Admission::Listed) {
+        if (listed_.admit(found.address) == Admission::Listed) {
             kept.push_back(std::move(found));
+        } else {
+            ++dropped_.sameAddress; // valid, as its task judged it, and listed for an earlier one
         }
     }
     result.addresses = std::move(kept);
-}
-
-std::string siteOf(const std::string& pageAddress) {
-    if (pageAddress.empty()) {
-        return {};
-    }
-    try {
-        // A host beyond ASCII in its IDNA form, as addresses write their domains.
-        const std::optional<std::string> host = hostNameOf(IdnaAddress(pageAddress).requested());
-        return host ? public_suffixes::registrableDomain(*host).value_or("") : std::string();
-    } catch (const FetchError&) {
-        return {}; // a host IDNA refuses has no site of its own
-    }
 }
 
 } // namespace lumeno

@@ -3,35 +3,30 @@
 #include "run_report.h"
 #include "valid_address_filter.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace lumeno {
 
-// --valid-only and --same-site: the addresses of each start address's result, given in input order
-// on the thread that writes them, as the judgement admits them (valid_address_filter.h). An address
-// whose domain differs from one listed for an earlier start address only in its case is that one,
-// so the output is the same whatever the number of jobs.
+// --valid-only over a run. Each task lists valid addresses alone already (ScanRequest::validOnly):
+// its judgement left out what is no address or, under --same-site, of another site. What the tasks
+// listed is merged here, given in input order on the thread that writes it: an address listed for an
+// earlier start address, or in another case of its domain, is that one and is left out, so the
+// output is the same whatever the number of jobs.
 class AddressSelection {
 public:
-    // `sameSite`: keep only the addresses of the start page's site (after redirects).
-    AddressSelection(std::string marker, bool sameSite);
+    explicit AddressSelection(std::string marker);
 
-    // Leaves out of `result` what the judgement does not admit.
+    // Leaves out of `result` the addresses listed for an earlier start address, and counts them with
+    // what its task left out.
     void apply(StartAddressResult& result);
-    // An address written by the run this one resumes: one in another case of its domain is that one.
-    void rememberWritten(std::string_view address) { filter_.admit(address); }
-    const DroppedAddresses& dropped() const { return filter_.dropped(); }
+    // An address written by the run this one resumes.
+    void rememberWritten(std::string_view address) { listed_.admit(address); }
+    const DroppedAddresses& dropped() const { return dropped_; }
 
 private:
-    ValidAddressFilter filter_;
-    bool sameSite_;
+    ValidAddressFilter listed_; // of the whole run
+    DroppedAddresses dropped_;
 };
-
-// The registrable domain of the site a page was served from ("example.co.uk" of
-// "https://shop.example.co.uk/x"), in the form addresses are judged in; an empty one for a host that
-// has none (an IP address, "localhost", a name under no public suffix).
-std::string siteOf(const std::string& pageAddress);
 
 } // namespace lumeno

@@ -1,14 +1,17 @@
 #include "failure_words.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace lumeno {
 namespace {
 
 std::string shownSize(std::uint64_t bytes, Words words) {
     const WholeSize size = wholeSize(bytes);
-    const char* pattern = size.unit == SizeUnit::MiB   ? english("%s MiB")
-                          : size.unit == SizeUnit::KiB ? english("%s KiB")
-                          : size.count == 1            ? english("%s byte")
-                                                       : english("%s bytes");
+    if (size.unit == SizeUnit::Bytes) {
+        return filled(inWords(words, englishPlural("%s byte", "%s bytes"), size.count), {std::to_string(size.count)});
+    }
+    const char* pattern = size.unit == SizeUnit::MiB ? english("%s MiB") : english("%s KiB");
     return filled(inWords(words, pattern), {std::to_string(size.count)});
 }
 
@@ -18,10 +21,15 @@ std::string shownDuration(std::chrono::milliseconds duration, Words words) {
     return filled(inWords(words, pattern), {std::to_string(time.count)});
 }
 
-// A failure told in the library's words (libcurl's or libidn2's), after what kind it is where the
-// user's language needs it.
-std::string libraryWords(const FetchFailure& failure, Words words, ContextualMessage kind) {
-    return filled(inWords(words, kind), {failure.libraryMessage});
+// Our sentence, with a library's own words (libcurl's, libidn2's, an exception's) after it as a
+// detail where there are any: "cannot connect (Failed to connect to ...)". Never the sentence
+// itself: a user reads a whole sentence in one language, and the detail is there to be searched for.
+std::string withDetail(Words words, std::string sentence, std::string_view detail) {
+    if (detail.empty()) {
+        return sentence;
+    }
+    // TRANSLATORS: a sentence of ours (%1$s), then a library's own words in English (%2$s).
+    return filled(inWords(words, english("%1$s (%2$s)")), {sentence, detail});
 }
 
 } // namespace
@@ -62,6 +70,8 @@ const char* failureKindName(FailureKind kind) {
         return "host-given-up";
     case FailureKind::SiteTimeSpent:
         return "site-time";
+    case FailureKind::Internal:
+        return "internal";
     case FailureKind::Other:
         break;
     }
@@ -77,14 +87,12 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
                       {shownSize(failure.bytes, words), shownDuration(failure.time, words)});
     case FailureKind::PrivateAddress:
         return filled(inWords(words, english("refused to connect to the non-public address %s")), {failure.detail});
-    case FailureKind::HttpStatus: {
-        std::string status = std::to_string(failure.httpStatus);
-        if (!failure.detail.empty()) {
-            status += ' ';
-            status += failure.detail;
+    case FailureKind::HttpStatus:
+        if (failure.detail.empty()) {
+            return filled(inWords(words, english("HTTP %s")), {std::to_string(failure.httpStatus)});
         }
-        return filled(inWords(words, english("HTTP %s")), {status});
-    }
+        // TRANSLATORS: the status (%1$s) and the server's reason phrase in English (%2$s).
+        return filled(inWords(words, english("HTTP %1$s %2$s")), {std::to_string(failure.httpStatus), failure.detail});
     case FailureKind::CaFileMissing:
         return filled(inWords(words, english("CA certificate file %s not found, https sites cannot be checked: "
                                              "install the ca-certificates package")),
@@ -92,8 +100,10 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
     case FailureKind::Charset:
         return filled(inWords(words, english("no converter for the charset %s")), {failure.detail});
     case FailureKind::HostName:
-        return filled(inWords(words, english("Failed to convert %1$s to ACE; %2$s")),
-                      {failure.detail, failure.libraryMessage});
+        return withDetail(
+            words,
+            filled(inWords(words, english("the host name %s is no valid international domain name")), {failure.detail}),
+            failure.libraryMessage);
     case FailureKind::Robots:
         return inWords(words, english("disallowed by robots.txt"));
     case FailureKind::RobotsUnreadable:
@@ -102,29 +112,55 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
     case FailureKind::Empty:
         return inWords(words, english("empty page"));
     case FailureKind::Connect:
-        return libraryWords(failure, words, englishIn("connect failure", "%s"));
+        return withDetail(words, inWords(words, english("cannot connect")), failure.libraryMessage);
     case FailureKind::NameLookup:
-        return libraryWords(failure, words, englishIn("name lookup failure", "%s"));
+        return withDetail(words, inWords(words, english("host name not found")), failure.libraryMessage);
     case FailureKind::Tls:
-        return libraryWords(failure, words, englishIn("TLS failure", "%s"));
+        return withDetail(words, inWords(words, english("secure connection (TLS) failed")), failure.libraryMessage);
     case FailureKind::TimedOut:
         if (failure.time.count() > 0) {
             return filled(inWords(words, english("not whole within its time limit of %s")),
                           {shownDuration(failure.time, words)});
         }
-        return libraryWords(failure, words, englishIn("time-out", "%s"));
+        return withDetail(words, inWords(words, english("timed out")), failure.libraryMessage);
     case FailureKind::HostGivenUp:
-        return filled(inWords(words, english("not requested: its host timed out %s times in a row and was given up")),
+        return filled(inWords(words,
+                              englishPlural("not requested: its host timed out %s time in a row and was given up",
+                                            "not requested: its host timed out %s times in a row and was given up"),
+                              failure.count),
                       {std::to_string(failure.count)});
     case FailureKind::SiteTimeSpent:
         return filled(inWords(words, english("not requested: the start address's time budget of %s was spent")),
                       {shownDuration(failure.time, words)});
     case FailureKind::RedirectRefused:
-        return libraryWords(failure, words, englishIn("redirect refused", "%s"));
+        return withDetail(words, inWords(words, english("redirect refused")), failure.libraryMessage);
+    case FailureKind::Internal:
+        return withDetail(words, inWords(words, english("internal failure of this program")), failure.libraryMessage);
     case FailureKind::Other:
         break;
     }
-    return failure.libraryMessage;
+    return withDetail(words, inWords(words, english("download failed")), failure.libraryMessage);
+}
+
+std::string databaseFailureMessage(const DatabaseFailure& failure) {
+    using Kind = DatabaseFailure::Kind;
+    switch (failure.kind) {
+    case Kind::NotADatabase:
+        return translated(english("it is no SQLite database"));
+    case Kind::Damaged:
+        return withDetail(Words::User, translated(english("the database is damaged")), failure.libraryMessage);
+    case Kind::Locked:
+        return translated(english("another program holds the database locked"));
+    case Kind::ReadOnly:
+        return translated(english("the database may be read but not written"));
+    case Kind::Full:
+        return std::strerror(ENOSPC);
+    case Kind::System:
+        return std::strerror(failure.systemError);
+    case Kind::Other:
+        break;
+    }
+    return withDetail(Words::User, translated(english("the database failed")), failure.libraryMessage);
 }
 
 } // namespace lumeno

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fetch_failure.h"
+#include "sqlite_report.h"
 #include "user_language.h"
 
 #include <string>
@@ -11,9 +12,13 @@ namespace lumeno {
 const char* failureKindName(FailureKind kind);
 
 // A failure on one line, as standard error (Words::User) and the JSON's "message" (Words::English)
-// give it: "HTTP 404 Not Found", "page larger than its cap of 64 MiB", "disallowed by robots.txt",
-// libcurl's own words for a connection, a name lookup, TLS or a time-out (in English, after a word
-// of what failed where the user's language is not English).
+// give it, always a sentence of ours: "HTTP 404 Not Found", "page larger than its cap of 64 MiB",
+// "disallowed by robots.txt", "cannot connect (Failed to connect to ...)": a library's own words
+// (libcurl's, libidn2's, an exception's), where there are any, follow in parentheses as a detail.
 std::string failureMessage(const FetchFailure& failure, Words words);
+
+// Why the database could not be written, in the user's words: "it is no database", the system's
+// reason ("No space left on device"), SQLite's own words only as a detail after ours.
+std::string databaseFailureMessage(const DatabaseFailure& failure);
 
 } // namespace lumeno

@@ -2,6 +2,8 @@
 
 #include "run_texts.h"
 
+#include <utility>
+
 namespace lumeno {
 
 RunProgress::RunProgress(ProgressLine& line)
@@ -43,6 +45,12 @@ void RunProgress::skipped(std::string_view line) {
     show();
 }
 
+void RunProgress::note(std::string_view line) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    line_.printLine(line);
+    show();
+}
+
 void RunProgress::status(std::string_view text) {
     const std::lock_guard<std::mutex> held(mutex_);
     status_ = text;
@@ -58,8 +66,15 @@ void RunProgress::show() {
         done += '/';
         done += std::to_string(*startAddressCount_);
     }
-    std::string text = filled(translated(run_texts::kCounts),
-                              {done, std::to_string(pages_), std::to_string(addresses_), std::to_string(failures_)});
+    const std::size_t startAddresses = startAddressCount_.value_or(startAddressesDone_);
+    const std::string separator = translated(run_texts::kCountSeparator);
+    std::string text = filled(translated(run_texts::kStartAddressCount, startAddresses), {done});
+    for (const auto& [message, count] :
+         {std::pair{run_texts::kPageCount, pages_}, std::pair{run_texts::kAddressCount, addresses_},
+          std::pair{run_texts::kFailureCount, failures_}}) {
+        text += separator;
+        text += filled(translated(message, count), {std::to_string(count)});
+    }
     if (!status_.empty()) {
         text += "  ";
         text += status_;

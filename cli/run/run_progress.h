@@ -25,6 +25,8 @@ public:
     void failure(std::string_view line);
     // Prints the line of a page robots.txt kept the crawl from requesting: no failure.
     void skipped(std::string_view line);
+    // Prints a line that tells the user why a start address gave what it gave: no failure.
+    void note(std::string_view line);
     void status(std::string_view text);
 
 private:

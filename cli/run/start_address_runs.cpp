@@ -36,11 +36,16 @@ std::size_t heldBytes(const StartAddressResult& result) {
 
 StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& progress)
     : progress_(progress)
-    , downloads_(settings.fetch, settings.maxRequests)
+    , downloads_(settings.fetch, settings.width)
     , heldCap_(settings.heldResultsCap) {
+    ScanRequest request;
+    request.marker = settings.marker;
+    request.mode = settings.subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage;
+    request.limits = settings.crawlLimits;
+    request.validOnly = settings.validOnly;
+    request.sameSite = settings.sameSite;
     for (int job = 0; job < settings.jobs; ++job) {
-        workers_.push_back(std::make_unique<TaskWorker>(settings.marker, settings.subPageMode, settings.crawlLimits,
-                                                        progress_, downloads_));
+        workers_.push_back(std::make_unique<TaskWorker>(request, progress_, downloads_));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "run_report.h"
 #include "shared_downloads.h"
 #include "start_address_source.h"
+#include "transfer_width.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -30,8 +31,10 @@ struct RunSettings {
     std::string marker = "@";
     bool subPageMode = true;
     CrawlLimits crawlLimits; // beyond one level: how deep, how many pages
+    bool validOnly = false;  // --valid-only: the tasks list valid addresses alone
+    bool sameSite = false;   // --same-site: of the start page's site alone (implies validOnly)
     int jobs = 8;            // start addresses in progress together
-    int maxRequests = 32;    // requests in flight in all, over every task
+    TransferWidth width;     // requests in flight in all and to one origin, over every task
     // The most the finished results waiting for an earlier start address may hold: past it no task
     // begins until the earlier one has ended and they have been handed over.
     std::size_t heldResultsCap = kHeldResultsCap;

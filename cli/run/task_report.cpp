@@ -85,6 +85,10 @@ void TaskReport::pageSkipped(std::string_view page, const FetchFailure& reason) 
         PageFailure{std::string(page), failureKindName(reason.kind), 0, failureMessage(reason, Words::English)});
 }
 
+void TaskReport::keptNoAddress(std::string_view startPage) {
+    progress_.note(lineOf(startPage, translated(run_texts::kNoSite)));
+}
+
 void TaskReport::reportFailure(const std::string& page, const FetchFailure& failure) {
     keepFailure(
         PageFailure{page, failureKindName(failure.kind), failure.httpStatus, failureMessage(failure, Words::English)},

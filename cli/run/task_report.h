@@ -45,6 +45,10 @@ public:
     void pageFailed(std::string_view page, const FetchFailure& failure) override;
     void pageSkipped(std::string_view page, const FetchFailure& reason) override;
 
+    // Under --same-site, after the task: its start page, served from `startPage`, has a host of no
+    // site of its own, so none of its addresses was kept; says so.
+    void keptNoAddress(std::string_view startPage);
+
 private:
     void reportFailure(const std::string& page, const FetchFailure& failure);
     void keepFailure(PageFailure failure, std::string_view userMessage);

@@ -1,10 +1,11 @@
 #include "task_worker.h"
 
+#include <utility>
+
 namespace lumeno {
 
-TaskWorker::TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
-                       SharedDownloads& downloads)
-    : request_{"", marker, subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage, limits}
+TaskWorker::TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads)
+    : request_(std::move(request))
     , report_(progress)
     , fetch_(downloads)
     , engine_(report_, fetch_) {}
@@ -14,7 +15,7 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
     result.startAddress = startAddress;
     report_.beginTask(startAddress);
     request_.address = startAddress;
-    // The scan command in its two halves: toggleScan() would leave no moment to pass on a stop that
+    // The scan command in its two halves: a whole press would leave no moment to pass on a stop that
     // came while the engine was idle between tasks, and was refused. The task always begins: this
     // thread alone starts the engine's tasks, and the last one has ended.
     engine_.beginTask(request_);
@@ -22,10 +23,13 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
         engine_.requestStop();
     }
     engine_.finishTask();
+    if (engine_.startPageHasNoSite()) {
+        report_.keptNoAddress(engine_.startPageAddress());
+    }
     // A stop that came after the task had ended costs a task scanned again on resuming, no more.
     result.complete = !stop;
 
-    result.startPageAddress = engine_.context().startPageAddress;
+    result.startPageAddress = engine_.startPageAddress();
     const ScanResults& found = engine_.results();
     const IndexedList& mails = found.mails();
     result.addresses.reserve(mails.size());
@@ -40,6 +44,7 @@ StartAddressResult TaskWorker::run(const std::string& startAddress, const std::a
     result.failures = std::move(report_.failures());
     result.skipped = std::move(report_.skipped());
     result.startPageFailed = report_.startPageFailed();
+    result.dropped = engine_.droppedAddresses();
     return result;
 }
 

@@ -14,8 +14,8 @@ namespace lumeno {
 // whose downloads go through the run's shared transfer loop. Reused for task after task.
 class TaskWorker {
 public:
-    TaskWorker(const std::string& marker, bool subPageMode, CrawlLimits limits, RunProgress& progress,
-               SharedDownloads& downloads);
+    // `request`: every task's, but for its address.
+    TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads);
 
     // Runs the task of `startAddress` on the calling thread and returns what it found. `stop` set
     // before the task begins stops it at once.

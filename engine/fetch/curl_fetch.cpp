@@ -1,6 +1,8 @@
 #include "curl_fetch.h"
 
+#include "fetch_failures.h"
 #include "ordered_crawl.h"
+#include "shared_downloads_parts.h"
 #include "site_address.h"
 
 #include <utility>
@@ -9,25 +11,31 @@ namespace lumeno {
 
 CurlFetch::CurlFetch(FetchOptions options)
     : own_(std::make_unique<SharedDownloads>(std::move(options)))
-    , downloads_(*own_) {}
+    , shared_(*own_)
+    , downloads_(shared_.parts()) {}
 
 CurlFetch::CurlFetch(SharedDownloads& shared)
-    : downloads_(shared) {}
+    : shared_(shared)
+    , downloads_(shared.parts()) {}
 
-// The transfer runs in short rounds of the multi interface rather than in curl_easy_perform, whose
-// progress callback may wait a second between calls: between rounds the cancel flag is checked, and
-// wake() ends a round at once.
+// The transfer runs on the loop's owner thread; this thread sleeps until it has ended, its cancel
+// flag is set (wake() makes it look at once), or its origin is given up while it waits its turn.
 FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>& cancel) {
     if (cancel) {
         throw FetchCancelled();
     }
-    const std::string host = originOf(address);
+    const std::string origin = originOf(address);
     TransferLoop& loop = downloads_.loop();
     TransferLoop::Lock held = loop.lock();
+    if (own_) {
+        // Downloads of its own serve one task at a time, and a task begins with its start page.
+        downloads_.timeOuts(held).forgetAll();
+    }
     RequestStart& requests = downloads_.requests(held);
-    // Tasks sharing the loop may have the host's requests all in flight, and its pace may hold the
+    // Tasks sharing the loop may have the origin's requests all in flight, and its pace may hold the
     // request back.
     DownloadLease download;
+    bool givenUp = false;
     HostPacer::Clock::time_point turn;
     loop.waitUntil(
         held,
@@ -35,8 +43,12 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
             if (cancel) {
                 return true;
             }
+            givenUp = downloads_.timeOuts(held).givenUp(origin);
+            if (givenUp) {
+                return true;
+            }
             // A start page is downloaded whatever it announces: the user asked for it by name.
-            RequestStart::Attempt attempt = requests.tryStart(held, address, host, false);
+            RequestStart::Attempt attempt = requests.tryStart(held, address, origin, false);
             download = std::move(attempt.download);
             turn = attempt.retryAt;
             return download != nullptr;
@@ -45,16 +57,19 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
     if (download) {
         loop.waitUntil(held, [&] { return cancel || download->finished(); });
     }
-    const bool cancelled = !download || cancel;
+    const bool cancelled = cancel;
     // The download has left the loop, or is given back: the page is decoded without holding up the
     // others.
     held.unlock();
     if (cancelled) {
         if (download) {
             download.reset();
-            loop.settle(); // its connection closes now, not at the next task's first download
+            loop.settle(); // its connection closes now, not whenever the owner next wakes
         }
         throw FetchCancelled();
+    }
+    if (!download) {
+        throw FetchError(hostGivenUp(kMaxHostTimeOuts));
     }
     return *download->takePage();
 }

@@ -1,8 +1,5 @@
 #include "curl_handles.h"
 
-#include "page_fetch.h"
-
-#include <stdexcept>
 #include <string>
 
 namespace lumeno::curl {
@@ -14,7 +11,7 @@ namespace {
 void initialiseOnce() {
     static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
     if (result != CURLE_OK) {
-        throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(result));
+        throw Error(std::string("libcurl: ") + curl_easy_strerror(result));
     }
 }
 
@@ -24,13 +21,13 @@ Easy::Easy() {
     initialiseOnce();
     handle_.reset(curl_easy_init());
     if (!handle_) {
-        throw std::runtime_error("libcurl: could not create a transfer handle");
+        throw Error("libcurl: could not create a transfer handle");
     }
 }
 
 void Easy::check(CURLcode code) {
     if (code != CURLE_OK) {
-        throw std::runtime_error(std::string("libcurl: ") + curl_easy_strerror(code));
+        throw Error(std::string("libcurl: ") + curl_easy_strerror(code));
     }
 }
 
@@ -38,15 +35,13 @@ Multi::Multi() {
     initialiseOnce();
     handle_.reset(curl_multi_init());
     if (!handle_) {
-        throw std::runtime_error("libcurl: could not create a multi handle");
+        throw Error("libcurl: could not create a multi handle");
     }
 }
 
 void Multi::check(CURLMcode code) {
     if (code != CURLM_OK) {
-        FetchFailure failure;
-        failure.libraryMessage = std::string("libcurl: ") + curl_multi_strerror(code);
-        throw FetchError(std::move(failure));
+        throw Error(std::string("libcurl: ") + curl_multi_strerror(code));
     }
 }
 
@@ -58,17 +53,11 @@ void Multi::remove(const Easy& easy) noexcept {
     curl_multi_remove_handle(handle_.get(), easy.get());
 }
 
-void Multi::perform() {
+// Its one failure that is not a fault of the program, a socket libcurl has closed meanwhile
+// (CURLM_BAD_SOCKET), needs nothing done; the transfers' own failures arrive through nextFinished().
+void Multi::socketAction(curl_socket_t socket, int events) noexcept {
     int running = 0;
-    check(curl_multi_perform(handle_.get(), &running));
-}
-
-void Multi::poll(int timeoutMs) {
-    check(curl_multi_poll(handle_.get(), nullptr, 0, timeoutMs, nullptr));
-}
-
-void Multi::wakeup() noexcept {
-    curl_multi_wakeup(handle_.get());
+    curl_multi_socket_action(handle_.get(), socket, events, &running);
 }
 
 std::optional<Multi::Finished> Multi::nextFinished() noexcept {

@@ -2,14 +2,22 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include <curl/curl.h>
 
 namespace lumeno::curl {
 
-// One easy handle, owned. An option libcurl refuses throws std::runtime_error: every option set
-// here is one the program relies on, and a protocol limit that silently failed to apply would let a
-// page make the tool speak protocols it must not.
+// What libcurl refused, in its own words ("libcurl: ..."). The handles know nothing of their users:
+// what a refusal means for a download, the download decides.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One easy handle, owned. An option libcurl refuses throws Error: every option set here is one the
+// program relies on, and a protocol limit that silently failed to apply would let a page make the
+// tool speak protocols it must not.
 class Easy {
 public:
     Easy();
@@ -36,8 +44,9 @@ private:
     std::unique_ptr<CURL, Cleanup> handle_;
 };
 
-// One multi handle, owned. It holds the connection cache, so connections outlive the transfers
-// that opened them: later pages on a host reuse them, whichever easy handle asks.
+// One multi handle, owned, driven by the sockets it asks to be watched (curl_multi_socket_action).
+// It holds the connection cache, so connections outlive the transfers that opened them: later pages
+// on a host reuse them, whichever easy handle asks. Refusals throw Error, as Easy's do.
 class Multi {
 public:
     Multi();
@@ -51,12 +60,9 @@ public:
     void add(const Easy& easy);
     // Aborts the transfer if it is still running; its connection is closed rather than reused.
     void remove(const Easy& easy) noexcept;
-    // Does whatever work is ready.
-    void perform();
-    // Waits until a socket is ready, `timeoutMs` has passed, or wakeup() is called.
-    void poll(int timeoutMs);
-    // Any thread: ends the current or next poll() at once.
-    void wakeup() noexcept;
+    // Does the work that `socket` is ready for (`events`: CURL_CSELECT_IN, _OUT, _ERR), or with
+    // CURL_SOCKET_TIMEOUT the work whose time has come.
+    void socketAction(curl_socket_t socket, int events) noexcept;
 
     struct Finished {
         CURL* easy;

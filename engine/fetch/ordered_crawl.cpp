@@ -8,7 +8,8 @@
 
 namespace lumeno {
 
-OrderedCrawl::OrderedCrawl(SharedDownloads& downloads, const TextList& addresses, const std::atomic<bool>& cancel)
+OrderedCrawl::OrderedCrawl(SharedDownloads::Parts& downloads, const TextList& addresses,
+                           const std::atomic<bool>& cancel)
     : downloads_(downloads)
     , loop_(downloads.loop())
     , addresses_(addresses)
@@ -27,15 +28,26 @@ CrawledPage OrderedCrawl::next() {
     throwIfCancelled();
     {
         TransferLoop::Lock held = loop_.lock();
-        loop_.waitUntil(
-            held,
-            [&] {
-                noteFinished(held);
-                startWhatMay(held);
-                return cancel_ || (!window_.empty() && !window_.front().download) ||
-                       (!finished_.empty() && finished_.front() == nextToHand_);
-            },
-            &nextTurn_);
+        bool robotsArrived = false;
+        for (;;) {
+            loop_.waitUntil(
+                held,
+                [&] {
+                    noteFinished(held);
+                    robotsArrived = downloads_.options().honourRobots && downloads_.robots(held).hasArrived(held);
+                    if (robotsArrived) {
+                        return true;
+                    }
+                    startWhatMay(held);
+                    return cancel_.load() || (!window_.empty() && !window_.front().download) ||
+                           (!finished_.empty() && finished_.front() == nextToHand_);
+                },
+                &nextTurn_);
+            if (!robotsArrived || cancel_) {
+                break;
+            }
+            readArrivedRobots(held);
+        }
     }
     throwIfCancelled();
     collectFinished();
@@ -48,7 +60,6 @@ CrawledPage OrderedCrawl::next() {
         TransferLoop::Lock held = loop_.lock();
         noteFinished(held);
         startWhatMay(held);
-        loop_.workIfIdle(held);
     }
     return page;
 }
@@ -59,34 +70,34 @@ void OrderedCrawl::startWhatMay(const TransferLoop::Lock& held) {
     nextTurn_ = HostPacer::Clock::time_point::max();
     while (nextToHand_ + window_.size() < addresses_.size()) {
         const std::string address(addresses_.at(nextToHand_ + window_.size()));
-        std::string host = originOf(address);
-        if (timeOuts_.givenUp(host)) {
+        std::string origin = originOf(address);
+        if (downloads_.timeOuts(held).givenUp(origin)) {
             CrawledPage givenUp{CrawledPage::Outcome::Failed, {}, hostGivenUp(kMaxHostTimeOuts)};
-            window_.push_back(Slot{std::move(host), {}, std::move(givenUp)});
+            window_.push_back(Slot{std::move(origin), {}, std::move(givenUp)});
             continue;
         }
         if (downloads_.options().honourRobots) {
-            const RobotsCache::Verdict verdict = downloads_.robots(held).verdictFor(held, host, address);
+            const RobotsCache::Verdict verdict = downloads_.robots(held).verdictFor(held, origin, address);
             if (verdict.state == RobotsCache::Verdict::State::Waiting) {
                 nextTurn_ = verdict.retryAt;
                 return;
             }
             if (verdict.state == RobotsCache::Verdict::State::Disallowed) {
                 CrawledPage skipped{CrawledPage::Outcome::Skipped, {}, verdict.reason};
-                window_.push_back(Slot{std::move(host), {}, std::move(skipped)});
+                window_.push_back(Slot{std::move(origin), {}, std::move(skipped)});
                 continue;
             }
         }
         if (!withinBuffer(held)) {
             return;
         }
-        RequestStart::Attempt attempt = downloads_.requests(held).tryStart(held, address, host, true);
+        RequestStart::Attempt attempt = downloads_.requests(held).tryStart(held, address, origin, true);
         if (!attempt.download) {
             nextTurn_ = attempt.retryAt;
             return;
         }
         running_.push_back(nextToHand_ + window_.size());
-        window_.push_back(Slot{std::move(host), std::move(attempt.download), std::nullopt});
+        window_.push_back(Slot{std::move(origin), std::move(attempt.download), std::nullopt});
     }
 }
 
@@ -104,14 +115,10 @@ bool OrderedCrawl::withinBuffer(const TransferLoop::Lock& /*held*/) const {
     return heldBytes < downloads_.options().crawlBufferBytes;
 }
 
-void OrderedCrawl::noteFinished(const TransferLoop::Lock& held) {
-    if (downloads_.options().honourRobots) {
-        downloads_.robots(held).collectFinished(held);
-    }
+void OrderedCrawl::noteFinished(const TransferLoop::Lock& /*held*/) {
     for (std::size_t i = 0; i < running_.size();) {
         const Slot& slot = slotAt(running_[i]);
         if (slot.download->finished()) {
-            timeOuts_.ended(slot.host, slot.download->timedOut());
             finished_.push_back(running_[i]);
             running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -120,6 +127,19 @@ void OrderedCrawl::noteFinished(const TransferLoop::Lock& held) {
     }
     // In list order, so that the page the reader waits for is found first.
     std::sort(finished_.begin(), finished_.end());
+}
+
+void OrderedCrawl::readArrivedRobots(TransferLoop::Lock& held) {
+    RobotsCache& robots = downloads_.robots(held);
+    std::vector<RobotsCache::Arrived> arrived = robots.takeArrived(held);
+    if (arrived.empty()) {
+        return;
+    }
+    // Installed whatever happens meanwhile, a stop included: other crawls wait for these origins.
+    held.unlock();
+    std::vector<RobotsCache::Read> read = robots.read(std::move(arrived));
+    held.lock();
+    robots.install(held, std::move(read));
 }
 
 void OrderedCrawl::collectFinished() {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "host_time_outs.h"
 #include "page_fetch.h"
-#include "shared_downloads.h"
+#include "shared_downloads_parts.h"
 
 #include <atomic>
 #include <cstddef>
@@ -18,18 +17,18 @@ namespace lumeno {
 // the loop count against too), and the pages waiting for their turn hold at most
 // FetchOptions::crawlBufferBytes (a larger page still gets through, alone), and no request starts
 // before its host's pace allows. With FetchOptions::honourRobots, a page is requested only once its
-// host's robots.txt is in and allows it; one it forbids is handed back as skipped, unrequested. A
-// host whose downloads time out kMaxHostTimeOuts times in a row is given up: its pages not yet
-// requested fail at once as HostGivenUp, unrequested, and the other hosts go on.
+// origin's robots.txt is in and allows it; one it forbids is handed back as skipped, unrequested. An
+// origin whose downloads time out kMaxHostTimeOuts times in a row, in this crawl or any other of the
+// shared downloads, is given up: its pages not yet requested (those waiting for their turn too)
+// fail at once as HostGivenUp, unrequested, and the other origins go on.
 // Handed back strictly in list order; the list may grow while the crawl runs.
 //
-// The crawl has no thread of its own: its transfers move while a thread waits on the loop, this
-// crawl's next() or another task's, and what arrives while every task is scanning waits in the
-// socket buffers. Its requests start as every other does (RequestStart), after robots.txt's verdict
-// and within its own buffer.
+// Its transfers move on the loop's owner thread, also while the reader scans. Its requests start as
+// every other does (RequestStart), after robots.txt's verdict and within its own buffer; a
+// robots.txt that has come in is read by the crawl that finds it, without the loop's lock.
 class OrderedCrawl final : public PageSequence {
 public:
-    OrderedCrawl(SharedDownloads& downloads, const TextList& addresses, const std::atomic<bool>& cancel);
+    OrderedCrawl(SharedDownloads::Parts& downloads, const TextList& addresses, const std::atomic<bool>& cancel);
     ~OrderedCrawl() override;
     OrderedCrawl(const OrderedCrawl&) = delete;
     OrderedCrawl& operator=(const OrderedCrawl&) = delete;
@@ -41,7 +40,7 @@ public:
 private:
     // One listed page from its request until it is handed back.
     struct Slot {
-        std::string host;
+        std::string origin;
         DownloadLease download; // while it downloads, and until its page is taken
         std::optional<CrawledPage> page;
     };
@@ -51,14 +50,15 @@ private:
     // The pages held, downloaded and downloading, leave room for another.
     bool withinBuffer(const TransferLoop::Lock& held) const;
     Slot& slotAt(std::size_t position) { return window_[position - nextToHand_]; }
-    // Moves the finished downloads from `running_` to `finished_`, and reads the robots.txt that
-    // have come in.
+    // Moves the finished downloads from `running_` to `finished_`.
     void noteFinished(const TransferLoop::Lock& held);
+    // Reads the robots.txt files that have come in, without the lock.
+    void readArrivedRobots(TransferLoop::Lock& held);
     // Without the lock: their pages taken and decoded, their downloads given back.
     void collectFinished();
     void throwIfCancelled();
 
-    SharedDownloads& downloads_;
+    SharedDownloads::Parts& downloads_;
     TransferLoop& loop_;
     const TextList& addresses_;
     const std::atomic<bool>& cancel_;
@@ -70,7 +70,6 @@ private:
     // List positions of the downloads that have ended and whose pages are still to be taken.
     std::vector<std::size_t> finished_;
     std::size_t waitingBytes_ = 0;
-    HostTimeOuts timeOuts_;
     // When the next request held back by a pace may start: the wait for the network ends then.
     HostPacer::Clock::time_point nextTurn_ = HostPacer::Clock::time_point::max();
 };

@@ -53,6 +53,11 @@ PageDownload::PageDownload(const FetchOptions& options)
         caFile_ = options_.caFile;
         easy_.setOption(CURLOPT_CAINFO, caFile_.c_str());
     }
+    // A wide run meets each host once or a few times: its name is looked up once for the whole run
+    // (the multi handle's cache, kept for its life; libcurl's threaded resolver looks up off the
+    // loop's thread), and the CA store is read once, not at every connection.
+    easy_.setOption(CURLOPT_DNS_CACHE_TIMEOUT, -1L);
+    easy_.setOption(CURLOPT_CA_CACHE_TIMEOUT, -1L);
     easy_.setOption(CURLOPT_ERRORBUFFER, errorBuffer_.data());
     easy_.setOption(CURLOPT_WRITEFUNCTION, &PageTransfer::onBody);
     easy_.setOption(CURLOPT_HEADERFUNCTION, &PageTransfer::onHeader);
@@ -94,6 +99,11 @@ void PageDownload::markFinished(CURLcode result) {
     constexpr std::chrono::milliseconds kLibcurlRounding{2};
     pageTimeLimitReached_ = result == CURLE_OPERATION_TIMEDOUT && options_.pageTimeout.count() > 0 &&
                             StallWatch::Clock::now() - begunAt_ + kLibcurlRounding >= options_.pageTimeout;
+}
+
+void PageDownload::markUnstarted(const std::string& libraryMessage) {
+    addressFailure_ = otherFailure(libraryMessage);
+    finished_ = true;
 }
 
 std::optional<FetchedPage> PageDownload::takePage() {

@@ -18,9 +18,9 @@ namespace lumeno {
 // most 10; the connect time-out; the size cap; the stall rule), reused for page after page. A
 // TransferLoop runs it; this class says what became of it.
 //
-// While it runs, libcurl's callbacks fill its transfer on the thread leading the loop's rounds,
-// without the loop's lock; only that thread reads the transfer then (the stall rule), and it
-// publishes under the lock what others may read meanwhile: finished() and bodyBytes(). The rest
+// While it runs, libcurl's callbacks fill its transfer on the loop's owner thread, without the
+// loop's lock; only that thread reads the transfer then (the stall rule), and it publishes under
+// the lock what others may read meanwhile: finished() and bodyBytes(). The rest
 // (takePage(), responseStatus()) is read once it has finished, when libcurl no longer holds it.
 class PageDownload {
 public:
@@ -40,13 +40,15 @@ public:
     // bound. Under the loop's lock.
     std::size_t bodyBytes() const { return publishedBodyBytes_; }
 
-    // The loop's leader, under the loop's lock, after a round of libcurl's work: whether the stall
+    // The loop's owner, under the loop's lock, after a round of libcurl's work: whether the stall
     // rule ends the download, and else what the others may read of it.
     bool stalled(StallWatch::Clock::time_point now) { return stallWatch_.stalled(now, transfer_.receivedBytes()); }
     void publishProgress() { publishedBodyBytes_ = transfer_.bodyBytes(); }
-    // The leader again, under the lock, once the download has left the multi handle: libcurl ended
+    // The owner again, under the lock, once the download has left the multi handle: libcurl ended
     // the transfer with `result`, or the loop ended it for a stall.
     void markFinished(CURLcode result);
+    // The owner, under the lock: libcurl refused the transfer (`libraryMessage`), which never started.
+    void markUnstarted(const std::string& libraryMessage);
     void markStalled() {
         publishProgress();
         finished_ = true;

@@ -27,6 +27,8 @@ public:
 
     // Starts the request for `address`, on `origin` (originOf), if it may start now. With
     // `skipNonPages` a response announced as no page is abandoned after its headers.
+    TransferLoop& loop() { return loop_; }
+
     Attempt tryStart(const TransferLoop::Lock& held, const std::string& address, const std::string& origin,
                      bool skipNonPages);
 

@@ -2,6 +2,7 @@
 
 #include "site_address.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace lumeno {
@@ -20,8 +21,12 @@ FetchFailure robotsFailure(const std::shared_ptr<const FetchFailure>& unreadable
 
 RobotsCache::Verdict RobotsCache::verdictFor(const TransferLoop::Lock& held, const std::string& origin,
                                              const std::string& address) {
-    Site& site = sites_[origin];
+    Site& site = sites_.try_emplace(origin, Site{origin}).first->second;
     if (!site.rules) {
+        requests_.loop().watchOrigin(held, origin);
+        if (site.reading) {
+            return {Verdict::State::Waiting, {}};
+        }
         return {Verdict::State::Waiting, {}, startWhenPaced(held, origin, site)};
     }
     if (site.rules->allows(pathAndQueryOf(address))) {
@@ -37,30 +42,61 @@ HostPacer::Clock::time_point RobotsCache::startWhenPaced(const TransferLoop::Loc
     }
     RequestStart::Attempt attempt = requests_.tryStart(held, origin + "/robots.txt", origin, false);
     site.download = std::move(attempt.download);
+    if (site.download) {
+        downloading_.push_back(&site);
+    }
     return attempt.retryAt;
 }
 
-void RobotsCache::collectFinished(const TransferLoop::Lock& /*held*/) {
-    for (auto& [origin, site] : sites_) {
-        if (!site.download || !site.download->finished()) {
-            continue;
+bool RobotsCache::hasArrived(const TransferLoop::Lock& /*held*/) const {
+    return std::any_of(downloading_.begin(), downloading_.end(),
+                       [](const Site* site) { return site->download->finished(); });
+}
+
+std::vector<RobotsCache::Arrived> RobotsCache::takeArrived(const TransferLoop::Lock& /*held*/) {
+    std::vector<Arrived> arrived;
+    for (auto site = downloading_.begin(); site != downloading_.end();) {
+        if ((*site)->download->finished()) {
+            (*site)->reading = true;
+            arrived.push_back({(*site)->origin, std::move((*site)->download)});
+            site = downloading_.erase(site);
+        } else {
+            ++site;
         }
-        const long status = site.download->responseStatus();
+    }
+    return arrived;
+}
+
+std::vector<RobotsCache::Read> RobotsCache::read(std::vector<Arrived> arrived) const {
+    std::vector<Read> read;
+    read.reserve(arrived.size());
+    for (Arrived& file : arrived) {
+        const long status = file.download->responseStatus();
+        Read rules{file.origin, RobotsRules::allowingAll(), nullptr};
         try {
-            const auto page = site.download->takePage();
-            site.rules = RobotsRules::parse(page ? page->text : "", productToken_);
+            const auto page = file.download->takePage();
+            rules.rules = RobotsRules::parse(page ? page->text : "", productToken_);
         } catch (const std::exception& failure) {
-            if (status >= 400 && status < 500) {
-                site.rules = RobotsRules::allowingAll();
-            } else {
-                site.rules = RobotsRules::disallowingAll();
-                site.unreadable = std::make_shared<const FetchFailure>(failureOf(failure));
+            if (status < 400 || status >= 500) {
+                rules.rules = RobotsRules::disallowingAll();
+                rules.unreadable = std::make_shared<const FetchFailure>(failureOf(failure));
             }
         }
-        site.download.reset();
+        read.push_back(std::move(rules));
+    }
+    return read;
+}
+
+void RobotsCache::install(const TransferLoop::Lock& held, std::vector<Read> read) {
+    for (Read& file : read) {
+        Site& site = sites_[file.origin];
+        site.reading = false;
+        site.rules = std::move(file.rules);
+        site.unreadable = std::move(file.unreadable);
         if (const auto delay = site.rules->crawlDelay()) {
-            pacer_.setHostDelay(origin, *delay);
+            pacer_.setHostDelay(file.origin, *delay);
         }
+        requests_.loop().originChanged(held, file.origin);
     }
 }
 

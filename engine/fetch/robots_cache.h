@@ -11,14 +11,17 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lumeno {
 
-// The robots.txt of every host a crawl meets, each read once in the life of the shared downloads (a
-// run of the command line, all its start addresses and tasks), its download started like any page's
-// (RequestStart) so that it keeps to the limits and the pace of the pages. Used under the loop's
-// lock. A 4xx answer allows everything; a 5xx answer, or none (refused, timed out, unreachable),
-// disallows everything. A Crawl-delay paces its host from then on.
+// The robots.txt of every origin a crawl meets, each read once in the life of the shared downloads
+// (a run of the command line, all its start addresses and tasks), its download started like any
+// page's (RequestStart) so that it keeps to the limits and the pace of the pages. Used under the
+// loop's lock, but for the reading of a file that has come in (decoding and parsing), which the
+// task that takes it does without the lock: the loop's owner never reads one, and no other task
+// waits for it. A 4xx answer allows everything; a 5xx answer, or none (refused, timed out,
+// unreachable), disallows everything. A Crawl-delay paces its origin from then on.
 class RobotsCache {
 public:
     RobotsCache(RequestStart& requests, HostPacer& pacer, std::string productToken)
@@ -36,15 +39,35 @@ public:
     };
 
     // Whether the page at `address`, on `origin` (originOf), may be requested. Waiting while the
-    // host's robots.txt is on its way; the first question about a host starts its download, as soon
-    // as the host's pace allows.
+    // origin's robots.txt is on its way or being read, the asking thread watching the origin; the
+    // first question about an origin starts its download, as soon as its pace allows.
     Verdict verdictFor(const TransferLoop::Lock& held, const std::string& origin, const std::string& address);
-    // Reads the robots.txt downloads that have ended since the last call.
-    void collectFinished(const TransferLoop::Lock& held);
+
+    // A robots.txt download that has ended, taken to be read without the lock.
+    struct Arrived {
+        std::string origin;
+        DownloadLease download;
+    };
+    struct Read {
+        std::string origin;
+        RobotsRules rules;
+        std::shared_ptr<const FetchFailure> unreadable;
+    };
+    // Under the lock: whether a download has ended and waits to be taken.
+    bool hasArrived(const TransferLoop::Lock& held) const;
+    // Under the lock: the downloads that have ended since the last call, their origins waiting
+    // until install().
+    std::vector<Arrived> takeArrived(const TransferLoop::Lock& held);
+    // Without the lock: what the files say.
+    std::vector<Read> read(std::vector<Arrived> arrived) const;
+    // Under the lock: the rules in force, and the threads watching their origins woken.
+    void install(const TransferLoop::Lock& held, std::vector<Read> read);
 
 private:
     struct Site {
+        std::string origin;
         DownloadLease download;
+        bool reading = false; // taken by a task that reads it
         std::optional<RobotsRules> rules;
         std::shared_ptr<const FetchFailure> unreadable; // why robots.txt could not be read, when it could not
     };
@@ -54,7 +77,8 @@ private:
     RequestStart& requests_;
     HostPacer& pacer_;
     const std::string productToken_;
-    std::map<std::string, Site> sites_;
+    std::map<std::string, Site> sites_; // a map: its sites stay where they are
+    std::vector<Site*> downloading_;    // the sites whose robots.txt is on its way
 };
 
 } // namespace lumeno

@@ -1,39 +1,43 @@
 #include "transfer_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
 #include <utility>
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace lumeno {
 
+// A thread in waitUntil(): woken alone, by what it may be waiting for.
+struct TransferWaiter {
+    std::condition_variable woken;
+    bool poked = false;
+    std::vector<std::string> watching; // the origins it watches, each once
+    std::optional<std::list<TransferWaiter*>::iterator> wantsRequest;
+};
+
 namespace {
 
-constexpr std::chrono::milliseconds kPollInterval{100};
+// How often the stall rule is judged and the bytes of running downloads published: the old poll's
+// interval, so that a stall is named as soon as before.
+constexpr std::chrono::milliseconds kJudgeEvery{100};
+// A waiting thread asks its `ready` again at least this often: what it waits for wakes it, and this
+// only bounds what a wake-up lost to a fault of ours would cost.
+constexpr std::chrono::milliseconds kAskAgainAtLeast{250};
+constexpr int kEventsPerRound = 256;
 
-// How long a wait may last: a poll interval, or less when a paced request's turn comes sooner
-// (rounded up, so that the turn has come when the wait ends).
-std::chrono::milliseconds waitFor(const TransferLoop::Clock::time_point* turn) {
-    if (turn == nullptr) {
-        return kPollInterval;
-    }
-    const auto now = TransferLoop::Clock::now();
-    if (*turn <= now) {
-        return std::chrono::milliseconds(0);
-    }
-    if (*turn - now >= kPollInterval) {
-        return kPollInterval;
-    }
-    return std::chrono::ceil<std::chrono::milliseconds>(*turn - now);
-}
-
-template <typename Element> bool eraseFound(std::vector<Element>& elements, const Element& element) {
-    const auto found = std::find(elements.begin(), elements.end(), element);
-    if (found == elements.end()) {
-        return false;
-    }
-    elements.erase(found);
-    return true;
-}
+// The waiter of the calling thread while it waits on a loop, for what the wait's `ready` asks.
+struct CurrentWait {
+    const TransferLoop* loop = nullptr;
+    TransferWaiter* waiter = nullptr;
+};
+thread_local CurrentWait currentWait;
 
 void pool(std::vector<std::unique_ptr<PageDownload>>& idle, PageDownload* download) noexcept {
     // A pool that cannot grow loses the handle, nothing else.
@@ -44,72 +48,67 @@ void pool(std::vector<std::unique_ptr<PageDownload>>& idle, PageDownload* downlo
     }
 }
 
-// The lock let go for libcurl's work and taken again after it, an exception included.
-class Unlocked {
-public:
-    explicit Unlocked(TransferLoop::Lock& held)
-        : held_(held) {
-        held_.unlock();
+int descriptorOrThrow(int descriptor, const char* what) {
+    if (descriptor < 0) {
+        throw std::system_error(errno, std::generic_category(), what);
     }
-    Unlocked(const Unlocked&) = delete;
-    Unlocked& operator=(const Unlocked&) = delete;
-    Unlocked(Unlocked&&) = delete;
-    Unlocked& operator=(Unlocked&&) = delete;
-    ~Unlocked() { held_.lock(); }
-
-private:
-    TransferLoop::Lock& held_;
-};
+    return descriptor;
+}
 
 } // namespace
-
-// The calling thread leads the rounds while this lives; made and ended under the lock. Its end lets
-// a waiting thread take the lead.
-class TransferLoop::Lead {
-public:
-    explicit Lead(TransferLoop& loop)
-        : loop_(loop) {
-        assert(loop_.leader_ == std::thread::id());
-        loop_.leader_ = std::this_thread::get_id();
-    }
-    Lead(const Lead&) = delete;
-    Lead& operator=(const Lead&) = delete;
-    Lead(Lead&&) = delete;
-    Lead& operator=(Lead&&) = delete;
-    ~Lead() {
-        loop_.leader_ = std::thread::id();
-        loop_.roundEnded_.notify_all();
-    }
-
-private:
-    TransferLoop& loop_;
-};
 
 void DownloadReturn::operator()(PageDownload* download) const noexcept {
     loop->giveBack(download);
 }
 
-TransferLoop::TransferLoop(FetchOptions options, int maxRequests)
+TransferLoop::TransferLoop(FetchOptions options, TransferWidth width, Ended ended)
     : options_(std::move(options))
-    , maxRequests_(maxRequests) {
+    , width_(width)
+    , ended_(std::move(ended)) {
     // libcurl queues a transfer over these limits until a connection is free; the loop keeps under
     // them itself, so that what it has started is really on the wire.
-    multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(kMaxRequestsPerHost));
-    multi_.setOption(CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(maxRequests_));
+    multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(width_.perOrigin));
+    multi_.setOption(CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(width_.inAll));
     // libcurl keeps four idle connections per transfer it holds at the moment, so in a lull (a page
     // being scanned, few transfers left) it closed connections the next pages would have reused:
     // the idle ones it keeps are as many as may be in flight.
-    multi_.setOption(CURLMOPT_MAXCONNECTS, static_cast<long>(maxRequests_));
+    multi_.setOption(CURLMOPT_MAXCONNECTS, static_cast<long>(width_.inAll));
+    multi_.setOption(CURLMOPT_SOCKETFUNCTION, &TransferLoop::onSocket);
+    multi_.setOption(CURLMOPT_SOCKETDATA, this);
+    multi_.setOption(CURLMOPT_TIMERFUNCTION, &TransferLoop::onTimer);
+    multi_.setOption(CURLMOPT_TIMERDATA, this);
+    epoll_ = descriptorOrThrow(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
+    wakeUp_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeUp_ < 0) {
+        ::close(epoll_);
+        descriptorOrThrow(wakeUp_, "eventfd");
+    }
+    epoll_event watch{};
+    watch.events = EPOLLIN;
+    watch.data.fd = wakeUp_;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, wakeUp_, &watch);
+    owner_ = std::thread([this] { own(); });
 }
 
 TransferLoop::~TransferLoop() {
-    // Every lease has ended and no thread leads: what is left was given back and not settled, or is
-    // withdrawn.
-    takePending();
+    {
+        const Lock held(mutex_);
+        ending_ = true;
+    }
+    wakeOwner();
+    owner_.join();
+    // Every lease has ended: what is left was given back and not settled.
+    {
+        const Lock held(mutex_);
+        takeQueued(held);
+    }
+    ::close(epoll_);
+    epoll_ = -1;
+    ::close(wakeUp_);
+    wakeUp_ = -1;
 }
 
 DownloadLease TransferLoop::lease(const Lock& /*held*/) {
-    settleReturned();
     if (idle_.empty()) {
         return DownloadLease(new PageDownload(options_), DownloadReturn{this});
     }
@@ -118,73 +117,115 @@ DownloadLease TransferLoop::lease(const Lock& /*held*/) {
     return download;
 }
 
-bool TransferLoop::mayStart(const Lock& /*held*/, const std::string& host) {
-    settleReturned();
-    const auto perHost = inFlightPerHost_.find(host);
-    return running_.size() < static_cast<std::size_t>(maxRequests_) &&
-           (perHost == inFlightPerHost_.end() || perHost->second < kMaxRequestsPerHost);
+bool TransferLoop::mayStart(const Lock& held, const std::string& origin) {
+    if (running_.size() >= static_cast<std::size_t>(width_.inAll)) {
+        if (currentWait.loop == this && !currentWait.waiter->wantsRequest) {
+            currentWait.waiter->wantsRequest = wantRequest_.insert(wantRequest_.end(), currentWait.waiter);
+        }
+        return false;
+    }
+    const auto perOrigin = inFlightPerOrigin_.find(origin);
+    if (perOrigin != inFlightPerOrigin_.end() && perOrigin->second >= width_.perOrigin) {
+        watchOrigin(held, origin);
+        return false;
+    }
+    return true;
 }
 
-void TransferLoop::start(const Lock& /*held*/, PageDownload& download, const std::string& host) {
-    running_.push_back(Running{&download, host});
-    ++inFlightPerHost_[host];
-    // While a thread leads, the caller included (in the last look of its wait), the download joins
-    // libcurl at the start of a leader's round.
-    if (leader_ == std::thread::id()) {
-        multi_.add(download.easy());
-    } else {
-        toAdd_.push_back(&download);
-        multi_.wakeup();
-    }
+void TransferLoop::start(const Lock& /*held*/, PageDownload& download, const std::string& origin) {
+    running_.emplace(&download, Running{origin, std::this_thread::get_id(), false});
+    ++inFlightPerOrigin_[origin];
+    toAdd_.push_back(&download);
+    wakeOwner();
 }
 
 void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready, const Clock::time_point* turn) {
-    while (!ready()) {
-        if (leader_ != std::thread::id()) {
-            roundEnded_.wait_for(held, waitFor(turn));
-            continue;
+    TransferWaiter self;
+    const CurrentWait outer = currentWait;
+    currentWait = {this, &self};
+    waiting_[std::this_thread::get_id()] = &self;
+    // Under the lock, however the wait ends (`ready` may throw).
+    class Leave {
+    public:
+        Leave(TransferLoop& loop, TransferWaiter& waiter, CurrentWait outer)
+            : loop_(loop)
+            , waiter_(waiter)
+            , outer_(outer) {}
+        Leave(const Leave&) = delete;
+        Leave& operator=(const Leave&) = delete;
+        Leave(Leave&&) = delete;
+        Leave& operator=(Leave&&) = delete;
+        ~Leave() {
+            loop_.leave(waiter_);
+            currentWait = outer_;
         }
-        const Lead lead(*this);
-        for (;;) {
-            takePending();
-            round(held);
-            if (ready()) {
-                return; // another waiter leads from here
-            }
-            const auto timeout = waitFor(turn);
-            const Unlocked unlocked(held);
-            multi_.poll(static_cast<int>(timeout.count()));
+
+    private:
+        TransferLoop& loop_;
+        TransferWaiter& waiter_;
+        CurrentWait outer_;
+    } const leaving(*this, self, outer);
+    for (;;) {
+        self.poked = false;
+        if (self.wantsRequest) {
+            wantRequest_.erase(*self.wantsRequest);
+            self.wantsRequest.reset();
         }
+        const bool done = ready();
+        // A request this thread was woken for and did not take goes to the next thread waiting.
+        offerFreeRequest();
+        if (done) {
+            return;
+        }
+        auto until = Clock::now() + kAskAgainAtLeast;
+        if (turn != nullptr && *turn < until) {
+            until = *turn;
+        }
+        self.woken.wait_until(held, until, [&] { return self.poked; });
     }
 }
 
-// Only what libcurl holds already: the requests queued in the last look of a wait go out at the next
-// wait. Sending them here too had a crawl download further ahead of its reader, holding more pages,
-// and no sooner done (bench/crawl).
-void TransferLoop::workIfIdle(Lock& held) {
-    if (leader_ == std::thread::id()) {
-        const Lead lead(*this);
-        round(held);
+void TransferLoop::watchOrigin(const Lock& /*held*/, const std::string& origin) {
+    if (currentWait.loop != this) {
+        return;
+    }
+    TransferWaiter& waiter = *currentWait.waiter;
+    if (std::find(waiter.watching.begin(), waiter.watching.end(), origin) == waiter.watching.end()) {
+        waiter.watching.push_back(origin);
+        watchers_[origin].push_back(&waiter);
     }
 }
 
-void TransferLoop::settle() {
-    const Lock held(mutex_);
-    settleReturned();
-    if (mayTouchMulti()) {
-        applyPending();
+void TransferLoop::originChanged(const Lock& /*held*/, const std::string& origin) {
+    wakeWatchers(origin);
+}
+
+void TransferLoop::wakeWatchers(const std::string& origin) {
+    const auto found = watchers_.find(origin);
+    if (found == watchers_.end()) {
+        return;
     }
+    for (TransferWaiter* waiter : found->second) {
+        std::erase(waiter->watching, origin);
+        poke(waiter);
+    }
+    watchers_.erase(found);
+}
+
+void TransferLoop::settle() noexcept {
+    wakeOwner();
 }
 
 void TransferLoop::wake() noexcept {
     try {
-        // Under the lock, so that a thread between asking `ready` and sleeping cannot miss it.
-        const std::lock_guard<std::mutex> held(mutex_);
-        roundEnded_.notify_all();
+        const Lock held(mutex_);
+        for (const auto& [thread, waiter] : waiting_) {
+            poke(waiter);
+        }
     } catch (...) {
-        roundEnded_.notify_all(); // a lock that failed: woken at its 100 ms anyway
+        // A lock that failed: every waiter asks again within kAskAgainAtLeast anyway.
     }
-    multi_.wakeup();
+    wakeOwner();
 }
 
 void TransferLoop::giveBack(PageDownload* download) noexcept {
@@ -195,115 +236,242 @@ void TransferLoop::giveBack(PageDownload* download) noexcept {
         // Cannot be settled: the handle stays with libcurl, lost, rather than freed under its feet.
         return;
     }
-    // A leader polling settles it in its next round, and frees its request for the others.
-    multi_.wakeup();
+    wakeOwner();
 }
 
-bool TransferLoop::mayTouchMulti() const {
-    return leader_ == std::thread::id() || leader_ == std::this_thread::get_id();
+void TransferLoop::wakeOwner() noexcept {
+    const std::uint64_t one = 1;
+    // Full only after 2^64 - 2 wake-ups unread: the owner is awake then anyway.
+    [[maybe_unused]] const auto written = ::write(wakeUp_, &one, sizeof one);
 }
 
-void TransferLoop::settleReturned() {
+void TransferLoop::own() {
+    std::array<epoll_event, kEventsPerRound> events{};
+    auto nextJudgement = Clock::now() + kJudgeEvery;
+    bool anyRunning = false;
+    for (;;) {
+        {
+            const Lock held(mutex_);
+            if (ending_) {
+                return;
+            }
+            anyRunning = takeQueued(held) || anyRunning;
+        }
+        const int count =
+            epoll_wait(epoll_, events.data(), kEventsPerRound, waitMilliseconds(anyRunning, nextJudgement));
+        // The stall rule judges the moment this round began, once the round has read every byte that
+        // had arrived by then: a thread that was slow to run must not take the bytes it had yet to
+        // read for bytes the server never sent.
+        const auto roundStart = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            const epoll_event& event = events[static_cast<std::size_t>(i)];
+            if (event.data.fd == wakeUp_) {
+                std::uint64_t wakeUps = 0;
+                [[maybe_unused]] const auto read = ::read(wakeUp_, &wakeUps, sizeof wakeUps);
+                continue;
+            }
+            int ready = 0;
+            if ((event.events & EPOLLIN) != 0U) {
+                ready |= CURL_CSELECT_IN;
+            }
+            if ((event.events & EPOLLOUT) != 0U) {
+                ready |= CURL_CSELECT_OUT;
+            }
+            if ((event.events & (EPOLLERR | EPOLLHUP)) != 0U) {
+                ready |= CURL_CSELECT_ERR;
+            }
+            multi_.socketAction(event.data.fd, ready);
+        }
+        if (timerDue_ && *timerDue_ <= Clock::now()) {
+            timerDue_.reset();
+            multi_.socketAction(CURL_SOCKET_TIMEOUT, 0);
+        }
+        const bool judge = roundStart >= nextJudgement;
+        if (judge) {
+            nextJudgement = roundStart + kJudgeEvery;
+        }
+        anyRunning = endRound(roundStart, judge);
+    }
+}
+
+bool TransferLoop::takeQueued(const Lock& /*held*/) {
     std::vector<PageDownload*> returned;
     {
         const std::lock_guard<std::mutex> held(returnedMutex_);
         returned.swap(returned_);
     }
-    const bool mayTouch = mayTouchMulti();
     for (PageDownload* download : returned) {
-        const auto running = std::find_if(running_.begin(), running_.end(),
-                                          [&](const Running& entry) { return entry.download == download; });
-        bool inMulti = false;
+        const auto running = running_.find(download);
         if (running != running_.end()) {
-            release(running->host);
+            const bool inMulti = running->second.inMulti;
+            if (!inMulti) {
+                std::erase(toAdd_, download);
+            }
+            const std::string origin = std::move(running->second.origin);
             running_.erase(running);
-            inMulti = !eraseFound(toAdd_, download);
+            release(origin);
+            if (inMulti) {
+                multi_.remove(download->easy());
+            }
         }
-        if (inMulti && !mayTouch) {
-            toWithdraw_.push_back(download);
-            continue;
-        }
-        if (inMulti) {
-            multi_.remove(download->easy());
-        }
+        // One that had finished has left libcurl already.
         pool(idle_, download);
     }
-}
-
-void TransferLoop::applyPending() {
-    assert(mayTouchMulti());
     for (PageDownload* download : toAdd_) {
-        multi_.add(download->easy());
+        Running& running = running_.at(download);
+        try {
+            multi_.add(download->easy());
+            running.inMulti = true;
+        } catch (const curl::Error& refused) {
+            download->markUnstarted(refused.what());
+            finish(download, false, CURLE_OK);
+        }
     }
     toAdd_.clear();
-    for (PageDownload* download : toWithdraw_) {
-        multi_.remove(download->easy());
-        pool(idle_, download);
-    }
-    toWithdraw_.clear();
+    return !running_.empty();
 }
 
-void TransferLoop::takePending() {
-    settleReturned();
-    applyPending();
-}
-
-void TransferLoop::round(Lock& held) {
-    assert(leader_ == std::this_thread::get_id());
-    settleReturned();
-    // The stall rule judges the moment this round began, once the round has read every byte that had
-    // arrived by then: a thread that was slow to run must not take the bytes it had yet to read for
-    // bytes the server never sent.
-    const auto roundStart = StallWatch::Clock::now();
-    {
-        const Unlocked unlocked(held);
-        multi_.perform();
-    }
-    endRound(roundStart);
-    roundEnded_.notify_all();
-}
-
-void TransferLoop::endRound(StallWatch::Clock::time_point roundStart) {
-    assert(leader_ == std::this_thread::get_id());
+bool TransferLoop::endRound(Clock::time_point roundStart, bool judgeStalls) {
+    const Lock held(mutex_);
     while (const auto finished = multi_.nextFinished()) {
         void* owner = nullptr;
         curl_easy_getinfo(finished->easy, CURLINFO_PRIVATE, &owner);
         auto* download = static_cast<PageDownload*>(owner);
-        const auto running = std::find_if(running_.begin(), running_.end(),
-                                          [&](const Running& entry) { return entry.download == download; });
-        // One given back meanwhile is no longer counted: it is withdrawn in the next round.
-        if (running != running_.end()) {
-            finish(static_cast<std::size_t>(running - running_.begin()));
-            download->markFinished(finished->result);
+        multi_.remove(download->easy());
+        finish(download, false, finished->result);
+    }
+    if (judgeStalls) {
+        std::vector<PageDownload*> stalled;
+        for (auto& [download, running] : running_) {
+            // One still queued is not in libcurl's hands yet: nothing of it to judge or read.
+            if (!running.inMulti) {
+                continue;
+            }
+            if (download->stalled(roundStart)) {
+                stalled.push_back(download);
+            } else {
+                download->publishProgress();
+            }
+        }
+        for (PageDownload* download : stalled) {
+            multi_.remove(download->easy());
+            finish(download, true, CURLE_OK);
         }
     }
-    for (std::size_t i = 0; i < running_.size();) {
-        PageDownload& download = *running_[i].download;
-        // One still queued is not in libcurl's hands yet: nothing of it to judge or read.
-        if (std::find(toAdd_.begin(), toAdd_.end(), &download) != toAdd_.end()) {
-            ++i;
-        } else if (download.stalled(roundStart)) {
-            finish(i);
-            download.markStalled();
-        } else {
-            download.publishProgress();
-            ++i;
-        }
+    return !running_.empty();
+}
+
+int TransferLoop::waitMilliseconds(bool anyRunning, Clock::time_point nextJudgement) const {
+    auto until = anyRunning ? nextJudgement : Clock::time_point::max();
+    if (timerDue_ && *timerDue_ < until) {
+        until = *timerDue_;
+    }
+    if (until == Clock::time_point::max()) {
+        return -1; // nothing to do until a task hands over a request
+    }
+    const auto now = Clock::now();
+    return until <= now ? 0 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(until - now).count());
+}
+
+int TransferLoop::onSocket(CURL* /*easy*/, curl_socket_t socket, int what, void* self, void* /*socketData*/) noexcept {
+    const auto& loop = *static_cast<TransferLoop*>(self);
+    if (loop.epoll_ < 0) {
+        return 0; // the loop's end: libcurl closes its cached connections
+    }
+    if (what == CURL_POLL_REMOVE) {
+        epoll_ctl(loop.epoll_, EPOLL_CTL_DEL, socket, nullptr);
+        return 0;
+    }
+    epoll_event watch{};
+    watch.data.fd = socket;
+    if ((what & CURL_POLL_IN) != 0) {
+        watch.events |= EPOLLIN;
+    }
+    if ((what & CURL_POLL_OUT) != 0) {
+        watch.events |= EPOLLOUT;
+    }
+    if (epoll_ctl(loop.epoll_, EPOLL_CTL_MOD, socket, &watch) != 0 && errno == ENOENT) {
+        epoll_ctl(loop.epoll_, EPOLL_CTL_ADD, socket, &watch);
+    }
+    return 0;
+}
+
+int TransferLoop::onTimer(CURLM* /*multi*/, long timeoutMs, void* self) noexcept {
+    auto& loop = *static_cast<TransferLoop*>(self);
+    if (timeoutMs < 0) {
+        loop.timerDue_.reset();
+    } else {
+        loop.timerDue_ = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
+    return 0;
+}
+
+void TransferLoop::finish(PageDownload* download, bool stalled, CURLcode result) {
+    const auto running = running_.find(download);
+    // One given back meanwhile is no longer counted: it is settled with the others given back.
+    if (running == running_.end()) {
+        return;
+    }
+    const Running entry = std::move(running->second);
+    running_.erase(running);
+    if (stalled) {
+        download->markStalled();
+    } else if (!download->finished()) {
+        download->markFinished(result);
+    }
+    if (ended_) {
+        ended_(entry.origin, download->timedOut());
+    }
+    release(entry.origin);
+    if (const auto starter = waiting_.find(entry.starter); starter != waiting_.end()) {
+        poke(starter->second);
     }
 }
 
-void TransferLoop::finish(std::size_t runningIndex) noexcept {
-    const Running& entry = running_[runningIndex];
-    multi_.remove(entry.download->easy());
-    release(entry.host);
-    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(runningIndex));
+void TransferLoop::release(const std::string& origin) {
+    const auto perOrigin = inFlightPerOrigin_.find(origin);
+    if (perOrigin != inFlightPerOrigin_.end() && --perOrigin->second == 0) {
+        inFlightPerOrigin_.erase(perOrigin);
+    }
+    wakeWatchers(origin);
+    offerFreeRequest();
 }
 
-void TransferLoop::release(const std::string& host) noexcept {
-    const auto perHost = inFlightPerHost_.find(host);
-    if (perHost != inFlightPerHost_.end() && --perHost->second == 0) {
-        inFlightPerHost_.erase(perHost);
+void TransferLoop::poke(TransferWaiter* waiter) {
+    waiter->poked = true;
+    waiter->woken.notify_one();
+}
+
+// One waiting thread woken for each request free, the longest waiting first.
+void TransferLoop::offerFreeRequest() {
+    std::size_t free = running_.size() < static_cast<std::size_t>(width_.inAll)
+                           ? static_cast<std::size_t>(width_.inAll) - running_.size()
+                           : 0;
+    while (free > 0 && !wantRequest_.empty()) {
+        TransferWaiter* waiter = wantRequest_.front();
+        wantRequest_.pop_front();
+        waiter->wantsRequest.reset();
+        poke(waiter);
+        --free;
     }
+}
+
+void TransferLoop::leave(TransferWaiter& waiter) {
+    for (const std::string& origin : waiter.watching) {
+        const auto found = watchers_.find(origin);
+        if (found != watchers_.end()) {
+            std::erase(found->second, &waiter);
+            if (found->second.empty()) {
+                watchers_.erase(found);
+            }
+        }
+    }
+    waiter.watching.clear();
+    if (waiter.wantsRequest) {
+        wantRequest_.erase(*waiter.wantsRequest);
+        waiter.wantsRequest.reset();
+    }
+    waiting_.erase(std::this_thread::get_id());
 }
 
 } // namespace lumeno

@@ -11,10 +11,6 @@ namespace lumeno {
 // asks; spreadsheet programs and CSV libraries read that everywhere, and a bare LF inside a quoted
 // field then stays distinguishable from a record's end. Texts go through as UTF-8, untouched.
 
-// Written first by the window's export, so that spreadsheet programs on Chinese systems, which
-// otherwise guess the local code page, read the file as UTF-8.
-inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 void appendAddressCsvHeader(std::string& out);
 void appendAddressCsvRecord(std::string& out, std::string_view address, std::string_view page);
 

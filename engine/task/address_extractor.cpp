@@ -13,6 +13,7 @@
 
 #include "address_chars.h"
 #include "busy_bytes.h"
+#include "check_points.h"
 #include "decoded_page.h"
 #include "encoded_pieces.h"
 #include "marker_search.h"
@@ -27,7 +28,6 @@
 namespace lumeno {
 namespace {
 
-constexpr std::size_t kCheckPointEvery = std::size_t{64} * 1024;
 constexpr std::size_t kMaxRun = 50; // characters taken on each side of the marker
 
 enum class Verdict {
@@ -85,8 +85,9 @@ Verdict growCandidate(std::string_view text, std::size_t at, std::string_view ma
 }
 
 // The address walk around `marker` over `text`, reporting every candidate of the text itself or
-// only the accepted ones of decoded pieces; false when the sink stopped it. A finder is shown every
-// slice of the text as the walk reaches it.
+// only the accepted ones of decoded pieces (read whole: every marker); false when the sink stopped
+// it. A finder is shown every slice of the text as the walk reaches it.
+template <AddressReading kReading>
 bool walkForAddresses(std::string_view text, std::string_view marker, AddressSink& sink, bool decoded,
                       EncodedPieceFinder* finder) {
     // An empty or longer marker text never equals one character: nothing is found, but the walk's
@@ -113,6 +114,10 @@ bool walkForAddresses(std::string_view text, std::string_view marker, AddressSin
         for (std::size_t at = findMarker(searched, marker, searchFrom); at != std::string_view::npos;
              at = findMarker(searched, marker, searchFrom)) {
             searchFrom = at + 1;
+            if constexpr (kReading == AddressReading::Whole) {
+                sink.markerAt(text, at, decoded);
+                continue;
+            }
             Candidate found;
             const Verdict verdict = growCandidate(text, at, marker, found);
             if (verdict != Verdict::NoDomain) {
@@ -137,9 +142,8 @@ bool walkForAddresses(std::string_view text, std::string_view marker, AddressSin
     return true;
 }
 
-} // namespace
-
-bool extractAddresses(std::string_view text, std::string_view marker, AddressSink& sink, DecodedWalk walk) {
+template <AddressReading kReading>
+bool extractAround(std::string_view text, std::string_view marker, AddressSink& sink, DecodedWalk walk) {
     const WrittenOutAddresses writtenOut = marker == "@" ? WrittenOutAddresses::Decoded : WrittenOutAddresses::Kept;
     // The pieces worth decoding are looked for slice by slice along the plain walk, while each slice
     // is still in the cache. A piece ends after a line end, which only a marker that is one could
@@ -148,7 +152,7 @@ bool extractAddresses(std::string_view text, std::string_view marker, AddressSin
     if (walk == DecodedWalk::EncodedPieces && utf8::isSingleCharacter(marker) && marker != "\n") {
         finder.emplace(text, marker, writtenOut, widestVectorWidth());
     }
-    if (!walkForAddresses(text, marker, sink, false, finder ? &*finder : nullptr)) {
+    if (!walkForAddresses<kReading>(text, marker, sink, false, finder ? &*finder : nullptr)) {
         return false;
     }
     // Addresses a visitor sees but the HTML encodes.
@@ -157,7 +161,7 @@ bool extractAddresses(std::string_view text, std::string_view marker, AddressSin
         // ends after a line end that no decoding step reaches over, so none reaches into the next.
         const auto walkDecoded = [&](std::string_view pieces) {
             const auto decoded = decodedPage(pieces, writtenOut);
-            return !decoded || walkForAddresses(*decoded, marker, sink, true, nullptr);
+            return !decoded || walkForAddresses<kReading>(*decoded, marker, sink, true, nullptr);
         };
         std::string batch;
         for (const PagePiece& piece : finder->finish()) {
@@ -180,9 +184,17 @@ bool extractAddresses(std::string_view text, std::string_view marker, AddressSin
     }
     if (walk == DecodedWalk::WholeCopy || marker == "\n") {
         const auto decoded = decodedPage(text, writtenOut);
-        return !decoded || walkForAddresses(*decoded, marker, sink, true, nullptr);
+        return !decoded || walkForAddresses<kReading>(*decoded, marker, sink, true, nullptr);
     }
     return true;
+}
+
+} // namespace
+
+bool extractAddresses(std::string_view text, std::string_view marker, AddressSink& sink, DecodedWalk walk,
+                      AddressReading reading) {
+    return reading == AddressReading::Whole ? extractAround<AddressReading::Whole>(text, marker, sink, walk)
+                                            : extractAround<AddressReading::Walk>(text, marker, sink, walk);
 }
 
 } // namespace lumeno

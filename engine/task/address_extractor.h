@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace lumeno {
@@ -20,7 +21,16 @@ public:
     virtual void rejected() = 0;
     // `mail` will be reported in a few candidates: a sink that looks it up may start now.
     virtual void comingSoon(std::string_view /*mail*/) {}
+    // Read whole (AddressReading::Whole): every marker, standing at `at` of `text` (the text itself,
+    // or `decoded` its decoded pieces end to end), which the sink reads the address around itself;
+    // accepted() and rejected() are not called.
+    virtual void markerAt(std::string_view /*text*/, std::size_t /*at*/, bool /*decoded*/) {}
 };
+
+// How an address is taken around its marker: grown by the walk's own rules (a run of ASCII letters,
+// digits, ".", "-", "_", and "+" before the marker), or left to the sink to read whole, with the
+// text around it (for a scan of valid addresses alone, engine/validity/address_reading.h).
+enum class AddressReading { Walk, Whole };
 
 // How the addresses a page encodes are looked for: by decoding only the pieces of the page where
 // something encoded may change what the walk finds (encoded_pieces.h), or by decoding a whole copy
@@ -32,7 +42,8 @@ enum class DecodedWalk { EncodedPieces, WholeCopy };
 // backwards from it and accepted by a few simple tests; then the same in the pieces of the text
 // that hide addresses in encoded forms (character references, Cloudflare values, escaped mailto:
 // targets, and with "@" the forms written out for people). False when the sink stopped the walk.
+// Read whole, the markers are found and the pieces decoded alike, but each marker goes to the sink.
 bool extractAddresses(std::string_view text, std::string_view marker, AddressSink& sink,
-                      DecodedWalk walk = DecodedWalk::EncodedPieces);
+                      DecodedWalk walk = DecodedWalk::EncodedPieces, AddressReading reading = AddressReading::Walk);
 
 } // namespace lumeno

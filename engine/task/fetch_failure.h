@@ -27,7 +27,8 @@ enum class FailureKind {
     RobotsUnreadable, // the site's robots.txt could not be read (`cause`): the crawl keeps off the site
     HostGivenUp,      // not requested: its host timed out `count` times in a row, and the crawl gave it up
     SiteTimeSpent,    // not requested: the start address's time budget `time` was spent
-    Other,            // anything else: `libraryMessage` says what
+    Other,            // any other failure of the download: `libraryMessage` says what
+    Internal,         // a fault of this program, not of the page: `libraryMessage` is the exception's text
 };
 
 // A page not had: its kind and the values its wording needs. `libraryMessage` is libcurl's (or
@@ -77,6 +78,14 @@ constexpr WholeTime wholeTime(std::chrono::milliseconds time) {
 inline FetchFailure emptyPageFailure() {
     FetchFailure failure;
     failure.kind = FailureKind::Empty;
+    return failure;
+}
+
+// A fault of this program met while a page was had: worded as such, with its text as a detail.
+inline FetchFailure internalFailure(std::string what) {
+    FetchFailure failure;
+    failure.kind = FailureKind::Internal;
+    failure.libraryMessage = std::move(what);
     return failure;
 }
 

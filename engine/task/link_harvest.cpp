@@ -8,6 +8,7 @@
 
 #include "ascii.h"
 #include "base_href.h"
+#include "check_points.h"
 #include "hidden_markup.h"
 #include "html_entities.h"
 #include "link_resolver.h"
@@ -22,8 +23,6 @@
 
 namespace lumeno {
 namespace {
-
-constexpr std::size_t kCheckPointEvery = std::size_t{64} * 1024;
 
 // True when "href" in any case stands just before the "=" at `equals`.
 bool isHrefAttribute(std::string_view text, std::size_t equals) {
@@ -78,18 +77,15 @@ bool ScanEngine::forEachLink(std::string_view text, const std::string& pageAddre
 void ScanEngine::listPage(const std::string& page) {
     const bool full = ctx_.results.pages().size() >= request_.limits.maxPages;
     if (!full && ctx_.results.addPage(page)) {
-        ++ctx_.pageCount;
-        events_.pageListed(page, ctx_.pageCount);
+        events_.pageListed(page, pagesListed());
     } else if (!full || ctx_.results.pages().contains(page)) {
-        events_.pageListedAgain(page, ctx_.pageCount);
+        events_.pageListedAgain(page, pagesListed());
     } else {
-        events_.pageLeftOut(ctx_.pageCount);
+        events_.pageLeftOut(pagesListed());
     }
 }
 
-void ScanEngine::harvestLinks() {
-    ctx_.pageCount = 0;
-    ctx_.mailCount = 0;
+bool ScanEngine::harvestLinks() {
     events_.phase(TaskPhase::ListingLinks);
     // Spelled as a link to it would be resolved (host in lower case, no default port, no fragment),
     // so that a link back to the start page is known for one.
@@ -100,7 +96,7 @@ void ScanEngine::harvestLinks() {
     startServed_ = asLinked(ctx_.currentAddress);
     startHost_ = hostNameOf(startServed_).value_or("");
     if (request_.limits.startPageToo && !scanPageForAddresses(*ctx_.pageText, request_.marker, ctx_.currentAddress)) {
-        return;
+        return false;
     }
     // Beyond one level, or with the start page's addresses found already, each page is downloaded
     // once: the start page has been already.
@@ -110,12 +106,8 @@ void ScanEngine::harvestLinks() {
             listPage(page);
         }
     });
-    if (!finished) {
-        return;
-    }
     pageLevels_.assign(ctx_.results.pages().size(), 1);
-    events_.phase(TaskPhase::CrawlStarting);
-    crawlPages();
+    return finished;
 }
 
 bool ScanEngine::listDeeperLinks(std::string_view text, const std::string& servedFrom, int level) {

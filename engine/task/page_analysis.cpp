@@ -3,6 +3,7 @@
 
 #include "address_extractor.h"
 #include "scan_engine.h"
+#include "valid_address_filter.h"
 
 namespace lumeno {
 
@@ -17,19 +18,45 @@ public:
     bool goOn() override { return !engine_.stopHonoured(); }
 
     void accepted(std::string_view mail, bool decoded) override {
-        ScanContext& ctx = engine_.ctx_;
-        if (ctx.results.addMail(mail, pageAddress_)) {
-            ++ctx.mailCount;
-            engine_.events_.addressFound(mail, pageAddress_, ctx.mailCount);
+        if (engine_.ctx_.results.addMail(mail, pageAddress_)) {
+            engine_.events_.addressFound(mail, pageAddress_, engine_.addressesFound());
         } else if (!decoded) {
             // Shown plainly and listed already; one a decoded piece shows again is passed over.
-            engine_.events_.addressFoundAgain(mail, ctx.mailCount);
+            engine_.events_.addressFoundAgain(mail, engine_.addressesFound());
         }
     }
 
-    void rejected() override { engine_.events_.candidateRejected(engine_.ctx_.mailCount); }
+    void rejected() override { engine_.events_.candidateRejected(engine_.addressesFound()); }
 
     void comingSoon(std::string_view mail) override { engine_.ctx_.results.prefetchMail(mail); }
+
+    // Valid addresses alone: the judgement reads the address around the marker and decides; the
+    // events count the addresses listed, and what was left out is told as a rejected candidate.
+    void markerAt(std::string_view text, std::size_t at, bool decoded) override {
+        const std::optional<ValidAddressFilter::Admitted> admitted = engine_.validAddresses_->admitAround(text, at);
+        if (!admitted) {
+            return;
+        }
+        ScanContext& ctx = engine_.ctx_;
+        switch (admitted->admission) {
+        case Admission::Listed:
+            ctx.results.addMail(admitted->address, pageAddress_);
+            engine_.events_.addressFound(admitted->address, pageAddress_, engine_.addressesFound());
+            break;
+        case Admission::ListedAlready:
+        case Admission::SameAddress:
+            if (!decoded) {
+                engine_.events_.addressFoundAgain(admitted->address, engine_.addressesFound());
+            }
+            break;
+        case Admission::Invalid:
+        case Admission::OtherSite:
+            if (!decoded) {
+                engine_.events_.candidateRejected(engine_.addressesFound());
+            }
+            break;
+        }
+    }
 
 private:
     ScanEngine& engine_;
@@ -39,7 +66,8 @@ private:
 bool ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
     events_.phase(TaskPhase::Analysing);
     ListingSink sink(*this, pageAddress);
-    if (!extractAddresses(text, marker, sink, decodedWalk_)) {
+    const AddressReading reading = validAddresses_ ? AddressReading::Whole : AddressReading::Walk;
+    if (!extractAddresses(text, marker, sink, decodedWalk_, reading)) {
         return false;
     }
     events_.phase(TaskPhase::AnalysisDone);

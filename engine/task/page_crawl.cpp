@@ -30,10 +30,10 @@ void ScanEngine::crawlPages() {
     const TextList& pages = ctx_.results.pages().texts();
     // Pages download ahead of the walk, several at a time; they are presented here one by one, in
     // list order, as if each were fetched when its turn came. The list may grow behind them.
-    const auto downloads = pages.size() > 0 ? fetch_.fetchInOrder(pages, ctx_.stopRequested) : nullptr;
+    const auto downloads = pages.size() > 0 ? fetch_.fetchInOrder(pages, stop_.cancelFlag()) : nullptr;
     for (std::size_t index = 0; index < pages.size(); ++index) {
-        // An analysis may already have honoured and cleared the stop request; the run state remembers it.
-        if (stopAskedFor()) {
+        // A stop honoured by the last page's analysis, or asked for since: no page is presented after it.
+        if (stop_.stands()) {
             break;
         }
         if (siteTimeSpent()) {
@@ -76,8 +76,10 @@ void ScanEngine::crawlPages() {
         }
         try {
             scanPageForAddresses(*ctx_.pageText, request_.marker, ctx_.currentAddress);
-        } catch (const std::exception&) {
-            // A failure ends this page's analysis only; what it listed stays.
+        } catch (const std::exception& failure) {
+            // A failure ends this page's analysis only: what it listed stays, its links are still
+            // followed, and the crawl goes on.
+            events_.pageFailed(ctx_.currentAddress, failureOf(failure));
         }
         if (index < pageLevels_.size() && !listDeeperLinks(*ctx_.pageText, crawled.page.address, pageLevels_[index])) {
             break; // a stop, honoured while the links were read

@@ -22,12 +22,14 @@ private:
     FetchFailure failure_;
 };
 
-// The failure an exception out of a download stands for: a FetchError's own, or Other with its text.
+// The failure an exception out of a download stands for: a FetchError's own; any other exception
+// (bad_alloc, a broken promise) is no word about the page but a fault of this program, worded as
+// such with its text as a detail.
 inline FetchFailure failureOf(const std::exception& thrown) {
     if (const auto* fetchError = dynamic_cast<const FetchError*>(&thrown)) {
         return fetchError->failure();
     }
-    return otherFailure(thrown.what());
+    return internalFailure(thrown.what());
 }
 
 // A download given up because its caller asked to stop. Not a failure: nothing is shown for it.

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "address_extractor.h"
+#include "dropped_addresses.h"
 #include "page_fetch.h"
+#include "run_state.h"
 #include "scan_context.h"
 #include "scan_events.h"
 #include "scan_request.h"
+#include "task_stop.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -15,30 +20,32 @@
 
 namespace lumeno {
 
+class ValidAddressFilter;
+
 // Runs scan tasks with a page fetch, one task at a time, reports what they do as events and keeps
 // what they find.
 //
 // The engine owns the run state (run_state.h) and changes it only under its lock, so that a stop
 // arriving from the user-interface thread can never interleave with the task's own transitions.
-// Each change is reported as it is made; nothing is read back from the front end.
+// Each change is reported as it is made; nothing is read back from the front end. The stop the
+// task's loops and downloads watch (task_stop.h) follows the run state and nothing else.
 //
-// A task either runs whole in toggleScan(), or begins in beginTask() on the pressing thread and goes
-// on in finishTask() on a thread of its own. While it runs, only requestStop(), requestCloseStop()
-// and runState() may be called, from any thread.
+// A task begins in beginTask() on the pressing thread and goes on in finishTask(), on that thread or
+// one of its own. While it runs, only requestStop(), requestCloseStop(), beginTask() (as a stop) and
+// runState() may be called, from any thread.
 class ScanEngine {
 public:
     ScanEngine(ScanEvents& events, PageFetch& fetch);
+    ~ScanEngine();
+    ScanEngine(const ScanEngine&) = delete;
+    ScanEngine& operator=(const ScanEngine&) = delete;
 
-    // The scan command. When no task runs it runs a whole task for `request` on the calling thread
-    // and returns when the task has ended; otherwise it asks the running task to stop.
-    void toggleScan(const ScanRequest& request);
-
-    // The scan command in two halves, for a caller that runs tasks on a thread of their own.
-    // beginTask() is the decision and the task's first step, taken at once on the pressing thread:
-    // when no task runs it takes `request`, clears the lists, resets the counters, enters Running and
-    // returns true, and the caller then runs finishTask(), the rest of the task, on the task's
-    // thread. Otherwise it asks the running task to stop (nothing, while the task unwinds) and
-    // returns false.
+    // The scan command in two halves. beginTask() is the decision and the task's first step, taken
+    // at once on the pressing thread: when no task runs it takes `request`, clears the lists, enters
+    // Running, completes the start address (each step reported with addressCompleted(), so the
+    // front end has the address as it is scanned when the press returns) and returns true, and the caller then runs
+    // finishTask(), the rest of the task, on the task's thread. Otherwise it asks the running task to stop (nothing,
+    // while the task unwinds) and returns false.
     bool beginTask(const ScanRequest& request);
     void finishTask();
 
@@ -52,38 +59,48 @@ public:
 
     RunState runState() const;
 
-    // What the last task found. Read it only while no task runs.
+    // What the last task found, and where its start page was served from (empty when it never
+    // arrived). Read them only while no task runs.
     const ScanResults& results() const { return ctx_.results; }
-    const ScanContext& context() const { return ctx_; }
+    // Of a task asked for valid addresses alone: what the judgement left out (zero otherwise).
+    DroppedAddresses droppedAddresses() const;
+    // Of a task asked for the start page's site alone: its host has no site (an IP address,
+    // "localhost"), so the task kept no address.
+    bool startPageHasNoSite() const;
+    const std::string& startPageAddress() const { return ctx_.startPageAddress; }
 
+private:
+    // The steps tests, benchmarks and fuzzers take on their own (support/engine_steps.h).
+    friend struct EngineSteps;
+
+    // The task's first step: the request's address completed as address_completion.h says.
+    void completeStartAddress();
+    bool fetchStartPage();
+    // Sub-page mode: lists every distinct page the start page links to, resolved against where it
+    // was served from (or its <base href>). False when it honoured a stop.
+    bool harvestLinks();
+    // Downloads every listed page in list order and scans each for addresses; beyond one level, lists
+    // the links of the crawled pages as the crawl limits say.
+    void crawlPages();
     // Finds the e-mail addresses around `marker` in `text`, the page at `pageAddress`, and appends
     // the new ones to the address list, each with the page it was found on.
     // False when a stop ended the walk.
     bool scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress);
 
-    // How the addresses a page encodes are looked for (address_extractor.h).
-    void setDecodedWalk(DecodedWalk walk) { decodedWalk_ = walk; }
+    // The counts the events carry: those of the result lists.
+    std::int64_t pagesListed() const { return static_cast<std::int64_t>(ctx_.results.pages().size()); }
+    std::int64_t addressesFound() const { return static_cast<std::int64_t>(ctx_.results.mails().size()); }
 
-    // Sub-page mode: lists every distinct page the start page links to, resolved against where it
-    // was served from (or its <base href>), then crawls them.
-    void harvestLinks();
-
-    // Downloads every listed page in list order and scans each for addresses; beyond one level, lists
-    // the links of the crawled pages as the crawl limits say.
-    void crawlPages();
-
-private:
-    bool fetchStartPage();
-    // Running or Stopping → Stopping. The caller holds the run-state lock.
+    // The caller holds the run-state lock. The stop follows the state; the event is the caller's.
+    void setRunState(RunState state);
+    // Running or Stopping → Stopping, reported. The caller holds the run-state lock.
     void enterStopping();
     void returnToIdle();
-    // A check point of the harvest and analysis loops: true when a stop was asked for, which it then
-    // honours (Stopping → Unwinding); the caller leaves its procedure.
+    // A check point of the harvest and analysis loops: true when a stop stands, which the first
+    // check point to see it honours (Stopping → Unwinding); the caller leaves its procedure.
     // Whether the task's time budget (CrawlLimits::siteTime) is spent.
     bool siteTimeSpent() const;
     bool stopHonoured();
-    // True once a stop was asked for in this task, whether or not a loop has honoured it yet.
-    bool stopAskedFor() const;
     class ListingSink;
     // Calls `onLink` with every page the `href=` values of `text`, the page served from
     // `pageAddress`, resolve to (against its <base href> if it has one); false when it honoured a stop.
@@ -98,7 +115,7 @@ private:
     ScanEvents& events_;
     PageFetch& fetch_;
     ScanContext ctx_;
-    // The running task's request, taken whole when it began.
+    // The running task's request, taken whole when it began, its address completed.
     ScanRequest request_;
     // Of the task's crawl beyond one level: the start page as requested and as served, never listed
     // again, its host, and the level of every listed page.
@@ -108,6 +125,12 @@ private:
     std::string startHost_;
     std::vector<int> pageLevels_;
     DecodedWalk decodedWalk_ = DecodedWalk::EncodedPieces;
+    // Of a task asked for valid addresses alone, from its start page's arrival on: the judgement
+    // every address found passes, which remembers what it left out.
+    std::unique_ptr<ValidAddressFilter> validAddresses_;
+    // Guarded by the run-state lock; stop_ is written with it.
+    RunState runState_ = RunState::Idle;
+    TaskStop stop_;
     // Lock order: taken first; under it only the front end's own lock, in the events of the run
     // state. Never held while the fetch is called: a stop leaves it before it wakes the fetch, so
     // that it waits for no download.

@@ -35,9 +35,10 @@ enum class StartProblem {
 // never a text: each front end words the events in its own language (the window in its fixed
 // Chinese texts, the command line in the user's). Counts are those of the task so far.
 //
-// The task calls it from its own thread; runStateChanged() and closing() also come from the thread
-// that asks for a stop, under the engine's run-state lock, so an implementation must not call back
-// into the engine from them.
+// The task calls it from its own thread; its first step (listsCleared(), the Running state and
+// addressCompleted()) comes from the thread that began it, and runStateChanged() and closing() also
+// from the thread that asks for a stop, all under the engine's run-state lock, so an implementation
+// must not call back into the engine from them.
 class ScanEvents {
 public:
     virtual ~ScanEvents() = default;
@@ -50,7 +51,8 @@ public:
     virtual void listsCleared() = 0;
 
     virtual void phase(TaskPhase phase) = 0;
-    // The start address grew by one completion step (a scheme, a final "/").
+    // The start address grew by one completion step (a scheme, a final "/"); the last one reported is
+    // the start address as the task scans it (spaces aside, which the download leaves out).
     virtual void addressCompleted(std::string_view address) = 0;
     // The page about to be scanned, or an empty one when a crawled page brought nothing.
     virtual void pageDownloaded(SharedPage page) = 0;
@@ -72,7 +74,8 @@ public:
 
     // The crawl reaches the page `page`, `percentDone` of the list done before it.
     virtual void crawlProgress(std::int64_t percentDone, std::string_view page) = 0;
-    // A crawled page failed, or arrived without a byte; the crawl goes on.
+    // A crawled page failed, arrived without a byte, or could not be analysed to its end (Other, in
+    // the words of what failed); the crawl goes on.
     virtual void pageFailed(std::string_view page, const FetchFailure& failure) = 0;
     // A page the crawl did not request: the site's robots.txt forbids it, or could not be read.
     virtual void pageSkipped(std::string_view page, const FetchFailure& reason) = 0;

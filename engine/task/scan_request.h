@@ -18,6 +18,12 @@ struct ScanRequest {
     std::string marker = "@";
     ScanMode mode = ScanMode::SubPages;
     CrawlLimits limits;
+    // Valid addresses alone: each read whole around its marker and judged (engine/validity), the
+    // lists and their counts of the valid ones, each address once whatever its domain's case.
+    bool validOnly = false;
+    // Of the valid addresses only those of the start page's own site, by its registrable domain
+    // after redirects; implies validOnly.
+    bool sameSite = false;
 };
 
 } // namespace lumeno

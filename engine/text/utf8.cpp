@@ -58,6 +58,34 @@ std::string repaired(std::string_view bytes) {
     return text;
 }
 
+void appendPercentEscaped(std::string& out, std::string_view bytes) {
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::size_t wellFormedFrom = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const Character character = decodeAt(bytes, at);
+        if (character.wellFormed) {
+            at += character.length;
+            continue;
+        }
+        // Byte by byte: the bytes after a broken lead may start characters of their own.
+        out.append(bytes.substr(wellFormedFrom, at - wellFormedFrom));
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        out += '%';
+        out += kHex[byte >> 4U];
+        out += kHex[byte & 0xFU];
+        ++at;
+        wellFormedFrom = at;
+    }
+    out.append(bytes.substr(wellFormedFrom));
+}
+
+std::string percentEscaped(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    appendPercentEscaped(text, bytes);
+    return text;
+}
+
 void appendCodePoint(std::string& out, char32_t codePoint) {
     if (codePoint < 0x80) {
         out += static_cast<char>(codePoint);

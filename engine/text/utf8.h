@@ -26,10 +26,6 @@ inline std::size_t length(std::string_view text) {
 // printable ones. `lowest` is ASCII.
 std::size_t asciiRunEnd(std::string_view bytes, std::size_t from, char lowest = 0);
 
-inline bool isSingleCharacter(std::string_view text) {
-    return !text.empty() && length(text) == 1;
-}
-
 struct Character {
     char32_t codePoint; // meaningful only when well-formed
     std::size_t length; // bytes the character takes, or those of the maximal ill-formed subpart
@@ -82,6 +78,15 @@ inline Character decodeAt(std::string_view bytes, std::size_t at) {
     return {codePoint, trailCount + 1, true};
 }
 
+// One well-formed character: a marker, say. A lone byte of no character is none.
+inline bool isSingleCharacter(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    const Character character = decodeAt(text, 0);
+    return character.wellFormed && character.length == text.size();
+}
+
 // Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing past U+10FFFF.
 // glibc's iconv lets code points past U+10FFFF through, hence a check of our own.
 bool isValid(std::string_view bytes);
@@ -89,6 +94,12 @@ bool isValid(std::string_view bytes);
 // `bytes` as UTF-8 with each ill-formed part replaced by U+FFFD, one per maximal ill-formed
 // subpart as browsers do; every well-formed character, ASCII included, stays as it is.
 std::string repaired(std::string_view bytes);
+
+// `bytes` as text that holds UTF-8 alone, the way an address of a page writes a raw byte: each byte
+// of no character becomes "%HH" (upper-case hex), every character stays as it is. The text formats
+// of a run's results (JSON, CSV, plain text, SQLite's TEXT columns) write what they are given so.
+std::string percentEscaped(std::string_view bytes);
+void appendPercentEscaped(std::string& out, std::string_view bytes);
 
 // Appends `codePoint` in UTF-8; the caller passes a Unicode scalar value (no surrogate, at most
 // U+10FFFF).

@@ -80,7 +80,7 @@ bool readSome(int fd, std::string& into) {
 } // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std::string& input, Terminal terminal,
-                           const std::vector<std::string>& settings) {
+                           const std::vector<std::string>& settings, InputEnd inputEnd) {
     int in[2];
     int out[2];
     int err[2];
@@ -110,7 +110,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const std:
     check(spawned, "posix_spawn");
     // Small enough for the pipe's buffer: written whole before the child reads.
     [[maybe_unused]] const ssize_t written = write(in[1], input.data(), input.size());
-    close(in[1]);
+    if (inputEnd == InputEnd::LeftOpen) {
+        inFd_ = in[1];
+    } else {
+        close(in[1]);
+    }
     outFd_ = out[0];
     errFd_ = err[0];
 }
@@ -176,6 +180,10 @@ ChildOutcome ChildProcess::finish() {
     }
     int status = 0;
     waitpid(pid_, &status, 0);
+    if (inFd_ >= 0) {
+        close(inFd_);
+        inFd_ = -1;
+    }
     outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     finished_ = true;
     const std::size_t lastLine = outcome.err.ends_with('\n') ? outcome.err.rfind('\n', outcome.err.size() - 2) + 1 : 0;

@@ -29,8 +29,12 @@ public:
     // Which outputs go to a pseudo-terminal, as when a person runs the program; with both, the
     // outcome's `err` holds all the terminal shows.
     enum class Terminal { None, StandardError, BothOutputs };
+    // Whether standard input ends after `input`, or stays open as a pipe whose writer has more to
+    // say, until the child has finished.
+    enum class InputEnd { Closed, LeftOpen };
     ChildProcess(const std::vector<std::string>& arguments, const std::string& input = {},
-                 Terminal terminal = Terminal::None, const std::vector<std::string>& settings = {});
+                 Terminal terminal = Terminal::None, const std::vector<std::string>& settings = {},
+                 InputEnd inputEnd = InputEnd::Closed);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -51,6 +55,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int inFd_ = -1; // the input's writing end, when left open
     int outFd_ = -1;
     int errFd_ = -1;
     bool finished_ = false;

@@ -2,6 +2,7 @@
 // by its standard output, its standard error and its exit status.
 
 #include "child_process.h"
+#include "promised_times.h"
 #include "scratch_files.h"
 #include "test_server.h"
 
@@ -118,7 +119,7 @@ TEST(CliProgram, AStartPageThatFailsEndsWithStatusOneAndSaysWhy) {
         std::string address;
         std::string error;
     } cases[] = {
-        {refused, "lumeno-mailscan-cli: " + refused + ": Failed to connect"},
+        {refused, "lumeno-mailscan-cli: " + refused + ": cannot connect (Failed to connect"},
         {empty.url("/"), "lumeno-mailscan-cli: " + empty.url("/") + ": empty page\n"},
     };
     for (const auto& c : cases) {
@@ -165,17 +166,18 @@ TEST(CliProgram, EachFailureCarriesItsKindAndIsWordedInTheLocalesLanguage) {
         std::string chinese;
     } cases[] = {
         {site.url("/missing.html"), R"("kind": "http-status", "status": 404, "message": "HTTP 404 Not Found"})",
-         "HTTP 404 Not Found\n", "HTTP 错误 404 Not Found\n"},
+         "HTTP 404 Not Found\n", "HTTP 错误 404（Not Found）\n"},
         {site.url("/empty.html"), R"("kind": "empty", "message": "empty page"})", "empty page\n", "网页为空\n"},
-        {site.url("/loop.html"), R"("kind": "redirect", "message": "Maximum (10) redirects followed"})",
-         "Maximum (10) redirects followed\n", "重定向被拒绝：Maximum (10) redirects followed\n"},
+        {site.url("/loop.html"),
+         R"x("kind": "redirect", "message": "redirect refused (Maximum (10) redirects followed)"})x",
+         "redirect refused (Maximum (10) redirects followed)\n", "重定向被拒绝（Maximum (10) redirects followed）\n"},
         {site.url("/slow.html"), R"("kind": "timeout", "message": "not whole within its time limit of 1 s"})",
          "not whole within its time limit of 1 s\n", "超过 1 秒时限仍未下载完整\n"},
         // Its robots.txt could not be asked for, so the crawl keeps off that site.
         {refused,
-         R"("kind": "robots-unreadable", "message": "robots.txt unreadable (Failed to connect to 127.0.0.1 port )",
-         "skipped: robots.txt unreadable (Failed to connect",
-         "已跳过：无法读取 robots.txt（无法连接：Failed to connect"},
+         R"("kind": "robots-unreadable", "message": "robots.txt unreadable (cannot connect (Failed to connect to 127.0.0.1 port )",
+         "skipped: robots.txt unreadable (cannot connect (Failed to connect",
+         "已跳过：无法读取 robots.txt（无法连接（Failed to connect"},
         {site.url("/private/x.html"), R"("kind": "robots", "message": "disallowed by robots.txt"})",
          "skipped: disallowed by robots.txt\n", "已跳过：robots.txt 不允许\n"},
     };
@@ -197,12 +199,14 @@ TEST(CliProgram, EachFailureCarriesItsKindAndIsWordedInTheLocalesLanguage) {
         // The start page's own failures, kinds of their own too.
         const ChildOutcome down = runCliWith({locale}, {"--format", "json", refused});
         EXPECT_EQ(down.exitStatus, 1);
-        EXPECT_NE(down.out.find(R"({"page": ")" + refused +
-                                R"(", "kind": "connect", "message": "Failed to connect to 127.0.0.1 port )"),
-                  std::string::npos)
+        EXPECT_NE(
+            down.out.find(R"({"page": ")" + refused +
+                          R"(", "kind": "connect", "message": "cannot connect (Failed to connect to 127.0.0.1 port )"),
+            std::string::npos)
             << down.out;
-        EXPECT_TRUE(down.err.starts_with("lumeno-mailscan-cli: " + refused + ": " +
-                                         (chinese ? "无法连接：Failed to connect" : "Failed to connect")))
+        EXPECT_TRUE(
+            down.err.starts_with("lumeno-mailscan-cli: " + refused + ": " +
+                                 (chinese ? "无法连接（Failed to connect" : "cannot connect (Failed to connect")))
             << down.err;
         const ChildOutcome local = runCliWith({locale}, {"--no-private", "--format", "json", site.url("/")});
         EXPECT_EQ(local.exitStatus, 1);
@@ -256,10 +260,17 @@ TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
         {{"--format", "sqlite", site}, "--format sqlite needs --output FILE"},
         {{"--marker", "@@", site}, R"(--marker takes exactly one character, not "@@")"},
         {{"--marker", "", site}, R"(--marker takes exactly one character, not "")"},
-        {{"--jobs", "0", site}, R"(--jobs takes a whole number from 1 to 256, not "0")"},
-        {{"--jobs", "257", site}, R"(--jobs takes a whole number from 1 to 256, not "257")"},
-        {{"--jobs", "4x", site}, R"(--jobs takes a whole number from 1 to 256, not "4x")"},
-        {{"--jobs", "", site}, R"(--jobs takes a whole number from 1 to 256, not "")"},
+        {{"--marker", "\xff", site}, R"(--marker takes exactly one character, not "\xff")"},
+        {{"--marker", "\xe4\xb8", site}, R"(--marker takes exactly one character, not "\xe4\xb8")"},
+        {{"--jobs", "0", site}, R"(--jobs takes a whole number from 1 to 10000, not "0")"},
+        {{"--jobs", "10001", site}, R"(--jobs takes a whole number from 1 to 10000, not "10001")"},
+        {{"--jobs", "4x", site}, R"(--jobs takes a whole number from 1 to 10000, not "4x")"},
+        {{"--jobs", "", site}, R"(--jobs takes a whole number from 1 to 10000, not "")"},
+        {{"--parallel", "0", site}, R"(--parallel takes a whole number from 1 to 10000, not "0")"},
+        {{"--parallel", "10001", site}, R"(--parallel takes a whole number from 1 to 10000, not "10001")"},
+        {{"--per-host", "65", site}, R"(--per-host takes a whole number from 1 to 64, not "65")"},
+        {{"--per-host", "six", site}, R"(--per-host takes a whole number from 1 to 64, not "six")"},
+        {{"--cacert", "/no/such/ca.pem", site}, "cannot read /no/such/ca.pem: No such file or directory"},
         {{"--no-such-option", site}, "unknown option --no-such-option"},
         {{"-qZ", site}, "unknown option -Z"},
         {{"--quiet=1", site}, "--quiet takes no value"},
@@ -283,6 +294,8 @@ TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
         {{"--header", "NoColon", site}, R"(--header takes "Name: value" on one line, not "NoColon")"},
         {{"--header", ": no name", site}, R"(--header takes "Name: value" on one line, not ": no name")"},
         {{"--header", "Bad Name: v", site}, R"(--header takes "Name: value" on one line, not "Bad Name: v")"},
+        {{"--user-agent", "Mailscan/1\r\nX-Injected: b", site}, "--user-agent takes one line"},
+        {{"-A", "Mailscan/1\nX-Injected: b", site}, "--user-agent takes one line"},
         {{"-H", "X-Split: a\r\nX-Injected: b", site},
          "--header takes \"Name: value\" on one line, not \"X-Split: a\r\nX-Injected: b\""},
         {{"--output", "/no/such/directory/out.txt", site},
@@ -298,7 +311,7 @@ TEST(CliProgram, AUsageErrorSaysWhatWasWrongAndPointsToTheHelp) {
                                (fromTheCommandLine ? "Try 'lumeno-mailscan-cli --help' for more information.\n" : ""));
     }
     EXPECT_EQ(runCliWith({std::string(kChinese)}, {"--jobs", "0", "x"}).err,
-              "lumeno-mailscan-cli: --jobs 的取值为 1 到 256 的整数，而不是 \"0\"\n"
+              "lumeno-mailscan-cli: --jobs 的取值为 1 到 10000 的整数，而不是 \"0\"\n"
               "请运行“lumeno-mailscan-cli --help”了解更多信息。\n");
 }
 
@@ -345,7 +358,7 @@ TEST(CliProgram, ProgressGoesToATerminalsStandardErrorAndNeverToStandardOutput) 
     EXPECT_NE(shown.err.find("\r\033[K"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("HTTP 404 Not Found"), std::string::npos);
 
-    EXPECT_NE(shown.err.find(" start addresses, "), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("/1 start address, "), std::string::npos) << shown.err;
 
     ChildProcess quiet({"--quiet", site.url("/")}, {}, ChildProcess::Terminal::StandardError);
     const ChildOutcome silenced = quiet.finish();
@@ -357,7 +370,7 @@ TEST(CliProgram, ProgressGoesToATerminalsStandardErrorAndNeverToStandardOutput) 
     ChildProcess chinese({site.url("/")}, {}, ChildProcess::Terminal::StandardError, {std::string(kChinese)});
     const ChildOutcome chineseShown = chinese.finish();
     EXPECT_NE(chineseShown.err.find("\r\033[K起始网址 "), std::string::npos) << chineseShown.err;
-    EXPECT_NE(chineseShown.err.find("HTTP 错误 404 Not Found"), std::string::npos) << chineseShown.err;
+    EXPECT_NE(chineseShown.err.find("HTTP 错误 404（Not Found）"), std::string::npos) << chineseShown.err;
 
     // Results and progress on one terminal: the results start a line, never after the progress.
     const struct {
@@ -397,7 +410,7 @@ TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {
     ChildProcess child({"--jobs", "1", first.url("/"), second.url("/")}, {}, ChildProcess::Terminal::StandardError);
     // The page before the stalled one has been scanned, as the progress line says, and the stalled
     // one asked for.
-    ASSERT_TRUE(child.waitForError(" 1 addresses"));
+    ASSERT_TRUE(child.waitForError(" 1 address,"));
     while (!stallReached) {
         std::this_thread::sleep_for(5ms);
     }
@@ -405,7 +418,7 @@ TEST(CliProgram, CtrlCStopsTheCrawlWritesWhatWasFoundAndScansNoLaterSite) {
     child.interrupt();
     const ChildOutcome run = child.finish();
 
-    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, kExitAfterSignalWithin);
     EXPECT_EQ(run.exitStatus, 130);
     EXPECT_EQ(run.out, "found@a.example\n");
     EXPECT_FALSE(secondSiteAsked);

@@ -117,6 +117,24 @@ TEST(CliDepth, MaxPagesCapsTheDownloadsAfterTheStartPage) {
     EXPECT_THAT(site.paths(), testing::UnorderedElementsAre("/", "/a.html", "/foreign.html", "/b.html"));
 }
 
+// From two levels on, a crawl the user did not cap stops listing, and so downloading, at 1,000 pages
+// after the start page.
+TEST(CliDepth, TwoLevelsDownloadAThousandPagesAtMostUnlessToldOtherwise) {
+    LoggingSite site;
+    std::string links;
+    for (int page = 0; page < 1010; ++page) {
+        const std::string path = "/p" + std::to_string(page);
+        links += "<a href=" + path + ">";
+        site.set(path, "<p>nothing to find</p>");
+    }
+    site.set("/", links);
+    const ChildOutcome run = runCli({"--depth", "2", "--ignore-robots", site.url("/")});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(site.paths().size(), 1U + 1000U);
+    EXPECT_EQ(site.count("/p999"), 1U);
+    EXPECT_EQ(site.count("/p1000"), 0U);
+}
+
 TEST(CliRobots, AWholeCrawlNeverRequestsADisallowedPageAndNamesEachOneSkipped) {
     LoggingSite site;
     site.set("/robots.txt", "User-agent: *\nDisallow: /private/\nDisallow: /*.pdf$\n\n"

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace lumeno::test {
 namespace {
@@ -118,32 +119,39 @@ TEST(ManySites, TwoStartAddressesOnOneHostShareItsLimitOfSixRequests) {
     EXPECT_NE(run.out.find("p11@pages.example\n"), std::string::npos);
 }
 
-// The limit over every host of the run that --help promises: at most 32 requests in flight in all,
-// though the sites of the run would take six each.
-TEST(ManySites, AllTheSitesOfARunShareALimitOf32RequestsInFlight) {
+// The width --help promises over every host of the run: at most --parallel requests in flight in
+// all and --per-host on one site, and both reached when the sites would take more.
+TEST(ManySites, AllTheSitesOfARunShareTheWidthItIsGiven) {
     InFlight inFlight;
     std::string links;
     for (int page = 0; page < 6; ++page) {
         links += "<a href='/p" + std::to_string(page) + ".html'>p</a>";
     }
+    std::vector<std::unique_ptr<InFlight>> onSite;
     std::vector<std::unique_ptr<TestServer>> sites;
     std::string list;
     for (int number = 0; number < 12; ++number) {
-        sites.push_back(std::make_unique<TestServer>([&](httplib::Server& s) {
+        onSite.push_back(std::make_unique<InFlight>());
+        sites.push_back(std::make_unique<TestServer>([&, &site = *onSite.back()](httplib::Server& s) {
             s.Get("/", [&](const auto&, auto& res) { html(res, links); });
             s.Get(R"(/p\d+\.html)", [&](const auto&, auto& res) {
                 inFlight.enter();
+                site.enter();
                 std::this_thread::sleep_for(200ms);
+                site.leave();
                 inFlight.leave();
                 html(res, "x");
             });
         }));
         list += sites.back()->url("/") + "\n";
     }
-    const ChildOutcome run = runCli({"--jobs", "12", "--input", "-"}, list);
+    const ChildOutcome run = runCli({"--parallel", "20", "--per-host", "4", "--input", "-"}, list);
     EXPECT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_LE(inFlight.most.load(), 32);
-    EXPECT_GT(inFlight.most.load(), 6); // more than one host's share: the sites do run together
+    EXPECT_EQ(inFlight.most.load(), 20);
+    for (const auto& site : onSite) {
+        EXPECT_LE(site->most.load(), 4);
+    }
+    EXPECT_TRUE(std::any_of(onSite.begin(), onSite.end(), [](const auto& site) { return site->most.load() == 4; }));
 }
 
 // --rate reaches the downloads: the requests to one host start at least 1/R s apart, the start page's
@@ -177,14 +185,16 @@ TEST(ManySites, AKilledRunLeavesAPrefixOfTheWholeResultInWholeLines) {
 
     const std::string outputPath = temporaryPath("many-sites-out-");
     ChildProcess child({"-f", "jsonl", "--input", listPath, "--output", outputPath, sites[0]->url("/")});
-    // Every site before the stalling one is done and written.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    for (std::string written; std::ranges::count(written, '\n') < 7 && std::chrono::steady_clock::now() < deadline;
-         written = fileText(outputPath)) {
+    // Every site before the stalling one is done and written: the kill comes while the run waits.
+    const auto deadline = std::chrono::steady_clock::now() + kEventDeadline;
+    bool allBeforeTheStallWritten = false;
+    while (!allBeforeTheStallWritten && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
+        allBeforeTheStallWritten = std::ranges::count(fileText(outputPath), '\n') >= 7;
     }
     child.sendSignal(SIGKILL);
     child.finish();
+    ASSERT_TRUE(allBeforeTheStallWritten) << "the sites before the stalling one were never all written";
 
     const std::string left = fileText(outputPath);
     EXPECT_FALSE(left.empty());
@@ -236,7 +246,7 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
             });
             ChildProcess child({"-f", f.format, site.url("/")}, {}, ChildProcess::Terminal::StandardError);
             // The page before the stalled one has been scanned, as the progress line says.
-            ASSERT_TRUE(child.waitForError(" 1 addresses"));
+            ASSERT_TRUE(child.waitForError(" 1 address,"));
             child.sendSignal(s.signal);
             std::this_thread::sleep_for(pause);
             child.sendSignal(s.signal);
@@ -252,6 +262,22 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
             }
         }
     }
+}
+
+// A signal while the run waits for the next line of an input that is still open (a list piped from
+// a program that has more to say) ends the run with what was scanned: the read is no wait for ever.
+TEST(ManySites, ASignalWhileTheInputIsStillOpenEndsTheRun) {
+    const TestServer site(
+        [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { html(res, "one@site.example"); }); });
+    ChildProcess child({"-m", "current", "--input", "-"}, site.url("/") + "\n", ChildProcess::Terminal::StandardError,
+                       {}, ChildProcess::InputEnd::LeftOpen);
+    ASSERT_TRUE(child.waitForError(" 1 addresses"));
+    const auto interrupted = std::chrono::steady_clock::now();
+    child.interrupt();
+    const ChildOutcome run = child.finish();
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, kExitAfterSignalWithin);
+    EXPECT_EQ(run.exitStatus, 130);
+    EXPECT_EQ(run.out, "one@site.example\n");
 }
 
 // A write that fails ends the run at once rather than after every download: a full disk with a
@@ -335,6 +361,30 @@ TEST(ManySites, AnOutputFileThatIsTheInputFileIsRefused) {
         EXPECT_EQ(fileText(listPath), list);
     }
     std::filesystem::remove(listPath);
+}
+
+// A width the system's open files cannot hold: said once, in the user's language, and the run goes on
+// narrower with the same results. The limit is lowered in this test's own process (each test runs in
+// one of its own), whose children inherit it.
+TEST(ManySites, AWidthTheOpenFilesCannotHoldIsNarrowedAndSaidSo) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit lowered{std::min<rlim_t>(limit.rlim_cur, 256), std::min<rlim_t>(limit.rlim_max, 256)};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const auto site = slowSite(1, 0ms);
+    const ChildOutcome wide = runCli({"--parallel", "1000", site->url("/")});
+    const ChildOutcome chinese = runCliWith({"LANG=zh_CN.UTF-8"}, {"--parallel", "1000", "-q", site->url("/")});
+    setrlimit(RLIMIT_NOFILE, &limit); // as root; otherwise this process keeps the lower limit
+
+    EXPECT_EQ(wide.exitStatus, 0);
+    EXPECT_EQ(wide.out, runCli({"--jobs", "1", site->url("/")}).out);
+    const auto firstLine = [](const std::string& text) { return text.substr(0, text.find('\n') + 1); };
+    EXPECT_EQ(firstLine(wide.err),
+              "lumeno-mailscan-cli: --parallel 1000 needs about 3064 open files, but this system allows "
+              "256 (ulimit -Hn): 64 requests at once instead\n");
+    EXPECT_EQ(firstLine(chinese.err),
+              "lumeno-mailscan-cli: --parallel 1000 需要大约 3064 个打开的文件，但本系统只允许 256 "
+              "个（ulimit -Hn）。本次运行改为同时发出 64 个请求。\n");
 }
 
 } // namespace

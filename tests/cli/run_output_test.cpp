@@ -145,7 +145,7 @@ TEST(RunOutput, TheSummaryCountsTheRunInTheLocalesLanguage) {
     EXPECT_TRUE(std::regex_match(run.summary, english)) << run.summary;
     const ChildOutcome chinese = runCliWith({"LANG=zh_CN.UTF-8"}, {site.url("/")});
     const std::regex inChinese(
-        R"(完成：1 个起始网址，2 个网页，2 个地址，1 个失败（http-status 1），用时 \d+ 秒
+        R"(完成：起始网址 1，网页 2，地址 2，失败 1（http-status 1），用时 \d+ 秒
 )");
     EXPECT_TRUE(std::regex_match(chinese.summary, inChinese)) << chinese.summary;
     const ChildOutcome quiet = runCli({"--quiet", site.url("/")});

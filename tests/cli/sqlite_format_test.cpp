@@ -203,6 +203,17 @@ TEST(SqliteFormat, AStoppedRunResumesToTheDatabaseOfOneUninterruptedRun) {
     }
     std::filesystem::remove(wholePath);
 
+    // A database of another list is not taken for this one's.
+    const std::string otherPath = temporaryPath("sqlite-other-");
+    std::filesystem::remove(otherPath);
+    EXPECT_EQ(runCli({"--format", "sqlite", "--output", otherPath, "http://127.0.0.1:9/"}).exitStatus, 1);
+    const ChildOutcome refused = runCli(command(otherPath));
+    EXPECT_EQ(refused.exitStatus, 2);
+    EXPECT_TRUE(refused.err.starts_with("lumeno-mailscan-cli: cannot write " + otherPath +
+                                        ": it holds the results of other start addresses: " + listPath + ":"))
+        << refused.err;
+    EXPECT_TRUE(refused.err.ends_with(" where it holds http://127.0.0.1:9/: give another file\n")) << refused.err;
+    std::filesystem::remove(otherPath);
     std::filesystem::remove(listPath);
 }
 
@@ -298,7 +309,7 @@ TEST(SqliteFormat, ADatabaseNotOfThisRunIsRefusedAndLeftAsItWas) {
         {"no database",
          [&] { std::ofstream(path) << "address,page\r\na@b.example,http://b.example/\r\n"; },
          {start},
-         "file is not a database"},
+         "it is no SQLite database"},
     };
     std::ofstream(listPath) << "# sites\n" << start << "\n\n" << second << "\n";
     for (const auto& c : cases) {
@@ -318,8 +329,8 @@ TEST(SqliteFormat, ADatabaseNotOfThisRunIsRefusedAndLeftAsItWas) {
     // A database that cannot be opened at all.
     const ChildOutcome noFolder = runCli({"-f", "sqlite", "-o", "/nonexistent-folder/found.db", start});
     EXPECT_EQ(noFolder.exitStatus, 2);
-    EXPECT_EQ(noFolder.err, "lumeno-mailscan-cli: cannot write /nonexistent-folder/found.db: unable to open database "
-                            "file\n");
+    EXPECT_EQ(noFolder.err,
+              "lumeno-mailscan-cli: cannot write /nonexistent-folder/found.db: No such file or directory\n");
     std::filesystem::remove(path);
     std::filesystem::remove(listPath);
 }

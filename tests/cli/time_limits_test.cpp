@@ -21,12 +21,17 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// A tarpit: 20 bytes every 50 ms for ever, far more than the stall rule asks, until the client goes.
-void dripForever(httplib::Response& response) {
-    response.set_chunked_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {
-        std::this_thread::sleep_for(50ms);
-        return sink.is_writable() && sink.write("<p>still coming</p>\n", 20);
+// --timeout 0 is no limit at all, not a limit of nothing: a page that takes its time is scanned.
+TEST(CliTimeLimits, TimeoutZeroIsNoLimit) {
+    const TestServer site([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) {
+            std::this_thread::sleep_for(300ms);
+            html(res, "patient@site.example");
+        });
     });
+    const ChildOutcome run = runCli({"-m", "current", "--timeout", "0", site.url("/")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "patient@site.example\n");
 }
 
 // The limit the user gets without asking: a page that keeps sending fails after a minute, named

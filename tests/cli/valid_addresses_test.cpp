@@ -156,12 +156,45 @@ TEST(CliSameSite, KeepsTheAddressesOfTheStartPagesSiteAfterItsRedirects) {
     EXPECT_THAT(run.out, HasSubstr("\"dropped\": {\"invalid\": 2, \"other-site\": 2, \"same-address\": 0}"));
 }
 
-TEST(CliSameSite, AStartPageOnAnAddressOfNoSiteKeepsNoAddress) {
+TEST(CliSameSite, AStartPageOnAnAddressOfNoSiteKeepsNoAddressAndSaysWhy) {
     const TestServer server(
         [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { html(res, "<p>ana@example.org </p>"); }); });
     const ChildOutcome run = runCli({"--mode", "current", "--same-site", server.url("/")});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, "");
+    EXPECT_THAT(run.err, HasSubstr("lumeno-mailscan-cli: " + server.url("/") +
+                                   ": --same-site keeps none of its addresses: its host has no site of its own"));
+    const ChildOutcome chinese =
+        runCliWith({"LANGUAGE=zh_CN", "LANG=zh_CN.UTF-8"}, {"--mode", "current", "--same-site", server.url("/")});
+    EXPECT_THAT(chinese.err, HasSubstr(": --same-site 不保留它的任何地址：它的主机没有自己的站点"));
+    // Without the option nothing is said.
+    EXPECT_EQ(runCli({"--mode", "current", "--valid-only", server.url("/")}).err, "");
+}
+
+// Addresses a walk of ASCII runs would cut into others, or never find: the default list keeps its
+// walk, --valid-only reads them whole, in every format, as the page wrote them.
+TEST(CliValidOnly, ReadsEachAddressWholeAndBeyondAscii) {
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) {
+            html(res, "<p>o'brien@example.ie user%x@example.net <span data='x@example.com'></span> "
+                      "info@bücher.de kontakt@müller-shop.de 请联系info@例子.中国。josé@example.es "
+                      "o'brien@example.ie info@BÜCHER.de</p>");
+        });
+    });
+    const std::string start = server.url("/");
+    EXPECT_EQ(runCli({"--mode", "current", start}).out, "brien@example.ie\nx@example.net\nx@example.com\n");
+    EXPECT_EQ(runCli({"--mode", "current", "--valid-only", start}).out,
+              "o'brien@example.ie\nuser%x@example.net\ninfo@bücher.de\nkontakt@müller-shop.de\n"
+              "info@例子.中国\njosé@example.es\n");
+    EXPECT_EQ(runCli({"--mode", "current", "--valid-only", "--format", "csv", start}).out,
+              "address,page\r\no'brien@example.ie," + start + "\r\nuser%x@example.net," + start +
+                  "\r\ninfo@bücher.de," + start + "\r\nkontakt@müller-shop.de," + start + "\r\ninfo@例子.中国," +
+                  start + "\r\njosé@example.es," + start + "\r\n");
+    // The attribute's value, unclear where it starts, is left out and counted, once; the capitals
+    // of a domain beyond ASCII make no other address.
+    const std::string json = runCli({"--mode", "current", "--valid-only", "--format", "json", start}).out;
+    EXPECT_THAT(json, HasSubstr("\"address\": \"info@例子.中国\""));
+    EXPECT_THAT(json, HasSubstr("\"dropped\": {\"invalid\": 1, \"other-site\": 0, \"same-address\": 1}"));
 }
 
 } // namespace

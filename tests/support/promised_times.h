@@ -23,6 +23,10 @@ inline constexpr Milliseconds kIdleAfterStopWithin = bySanitizer(Milliseconds(15
 // out past a second.
 inline constexpr Milliseconds kExitAfterCloseWithin = bySanitizer(Milliseconds(2000), Milliseconds(5000));
 
+// The command line ended after a signal: the stop above, what was found written, and the child
+// process's own end.
+inline constexpr Milliseconds kExitAfterSignalWithin = bySanitizer(Milliseconds(2000), Milliseconds(5000));
+
 // How long a test waits for something that must happen but whose time nothing promises (a scan to
 // end, a request to arrive): long enough that only a hang fails the test.
 inline constexpr Milliseconds kEventDeadline = Milliseconds(30'000);

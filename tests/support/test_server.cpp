@@ -51,6 +51,13 @@ void serveStalled(httplib::Response& response, const std::string& first) {
     });
 }
 
+void dripForever(httplib::Response& response) {
+    response.set_chunked_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return sink.is_writable() && sink.write("<p>still coming</p>\n", 20);
+    });
+}
+
 RefusingPort::RefusingPort() {
     socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -36,6 +36,10 @@ void html(httplib::Response& response, const std::string& text);
 // Sends the response head and `first` bytes of the body, then nothing more until the server stops.
 void serveStalled(httplib::Response& response, const std::string& first);
 
+// A tarpit: the response head, then 20 bytes every 50 ms for ever (far more than the stall rule asks),
+// until the client goes or the server stops.
+void dripForever(httplib::Response& response);
+
 // A port on 127.0.0.1 that refuses connections: bound, so nobody else takes it, but not listening.
 class RefusingPort {
 public:

@@ -43,17 +43,9 @@ void writeSettingsFile(const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// Until the window shows how the task ended.
-void waitForTaskEnd(MainWindow& form, QSignalSpy& ended) {
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::kEventDeadlineMs);
-    QVERIFY(test::isIdle(form));
-}
-
 void scan(MainWindow& form, const QString& typedAddress) {
     form.controls().addressBox->setText(typedAddress);
-    QSignalSpy ended(&form, &MainWindow::taskEnded);
-    form.pressScanButton();
-    waitForTaskEnd(form, ended);
+    test::scanAndWait(form);
 }
 
 QStringList completionsOf(const MainWindow& form) {
@@ -85,7 +77,7 @@ void RememberedSettingsTest::theChoicesAreOnDiskTheMomentAScanStartsAndANewWindo
         QCOMPARE(onDisk.value("scan/address").toString(), "http://例子.中国/联系/");
         QCOMPARE(onDisk.value("scan/marker").toString(), "＠");
         QCOMPARE(onDisk.value("scan/mode").toString(), "currentPage");
-        waitForTaskEnd(form, ended);
+        test::waitForTaskEnd(form, ended);
     }
     MainWindow reopened(fetch_);
     QCOMPARE(reopened.controls().addressBox->text(), "http://例子.中国/联系/");
@@ -139,6 +131,7 @@ void RememberedSettingsTest::theRecentAddressesAreOfferedNewestFirstWithoutDupli
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QLineEdit* box = form.controls().addressBox;
+    const QRect boxPlace = box->geometry();
     box->clear();
     QTest::keyClicks(box, "SITE1");
     QCompleter* completer = box->completer();
@@ -154,7 +147,7 @@ void RememberedSettingsTest::theRecentAddressesAreOfferedNewestFirstWithoutDupli
                           "http://site17.test/", "http://site18.test/"}));
     // The completions open in a popup of their own: the window and its controls stay as they are.
     QCOMPARE(form.size(), form.minimumSize()); // the fixed size
-    QCOMPARE(box->geometry(), QRect(72, 8, 305, 18));
+    QCOMPARE(box->geometry(), boxPlace);
 }
 
 void RememberedSettingsTest::enterScansWhileTheCompletionsAreOpen_data() {
@@ -186,7 +179,7 @@ void RememberedSettingsTest::enterScansWhileTheCompletionsAreOpen() {
 
     QTest::keyClick(popup, Qt::Key_Return); // once
     QVERIFY(!popup->isVisible());
-    waitForTaskEnd(form, ended);
+    test::waitForTaskEnd(form, ended);
     QCOMPARE(fetch_.downloads, downloadsBefore + 1);
     QCOMPARE(box->text(), scanned);
 }

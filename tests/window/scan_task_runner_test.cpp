@@ -85,7 +85,7 @@ void ScanTaskRunnerTest::pressWhileUnwindingStartsNothing() {
     QCOMPARE(fetch.startPageDownloads, 1);
 
     events.release = true;
-    QVERIFY(runner.waitForTaskEnd(10s));
+    QVERIFY(runner.waitForTaskEnd(test::kEventDeadline));
     QVERIFY(!runner.taskRunning());
     QCOMPARE(fetch.startPageDownloads, 1);
     QCOMPARE(fetch.laterPageDownloads, 1); // the crawl stopped before the second page

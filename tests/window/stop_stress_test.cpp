@@ -53,6 +53,7 @@ std::map<std::string, std::string> StopStressTest::pages() {
         site[pageName(i)] = page;
     }
     site["/s/"] = start + "<a href='/stall/'>";
+    site["/empty/"] = ""; // a start page without a byte: the task asks the user to acknowledge it
     return site;
 }
 
@@ -108,14 +109,20 @@ void StopStressTest::stopWhileTheMessageBoxIsUpReturnsToIdle() {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.controls().addressBox->setText(QString::fromStdString(site_.url("/empty/")));
+    int boxesOpened = 0;
     for (int round = 0; round < 5; ++round) {
+        bool stoppingWhileUp = false;
         test::onNextMessageBox(*this, [&](QMessageBox& box) {
+            ++boxesOpened;
             form.pressScanButton(); // the stop reaches the waiting task
-            QVERIFY(form.runState() == RunState::Stopping);
+            stoppingWhileUp = form.runState() == RunState::Stopping;
             box.button(QMessageBox::Ok)->click();
         });
         QTest::mouseClick(form.controls().scanButton, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(isIdle(form), int(test::kIdleAfterStopWithin.count()));
+        // The box did open, and the stop came while it was up.
+        QCOMPARE(boxesOpened, round + 1);
+        QVERIFY(stoppingWhileUp);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "address_csv_export.h"
 #include "main_window.h"
+#include "promised_times.h"
 #include "settings_scope.h"
 #include "window_probes.h"
 
@@ -15,24 +16,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
 
 namespace lumeno {
 namespace {
 
-constexpr int kIdleWithinMs = 5000;
-
 const QStringList kFound = {"user@example.com", "rand@0.8.5",      "Bob@Example.COM", "logo@2x.png",
                             "x@co.uk",          "bob@example.com", "Bob@example.com", "-lee@example.org"};
 const QStringList kValid = {"user@example.com", "Bob@Example.COM", "bob@example.com", "-lee@example.org"};
-
-void scan(MainWindow& form) {
-    QSignalSpy ended(&form, &MainWindow::taskEnded);
-    form.pressScanButton();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kIdleWithinMs);
-    QVERIFY(test::isIdle(form));
-}
 
 QCheckBox* choiceOf(const MainWindow& form) {
     return form.findChild<QCheckBox*>("validOnlyOption");
@@ -72,7 +65,7 @@ void ValidOnlyTest::theChoiceStandsBesideTheMarkerBoxWholeAndOffAtFirst() {
 void ValidOnlyTest::offTheListIsWhatTheWalkFinds() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kFound);
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 8");
 }
@@ -81,7 +74,7 @@ void ValidOnlyTest::onTheListTheCounterAndTheExportHoldValidAddressesAlone() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kValid);
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 4");
 
@@ -104,12 +97,51 @@ void ValidOnlyTest::theChoiceIsTakenAsAScanStarts() {
     MainWindow form(fetch_);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     // Like the mode, a change counts from the next scan: the list shown stays what its scan listed.
     choiceOf(form)->setChecked(false);
     QCOMPARE(test::entriesOf(form.controls().mailList), kValid);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), kFound);
+}
+
+void ValidOnlyTest::theRunningScanKeepsTheChoiceItStartedWith() {
+    // A failed comparison leaves the test at once: the task it held must still end.
+    const auto release = qScopeGuard([this] { fetch_.held = false; });
+    for (const bool startedWith : {true, false}) {
+        fetch_.downloads = 0;
+        MainWindow form(fetch_);
+        form.controls().currentPageOption->setChecked(true);
+        choiceOf(form)->setChecked(startedWith);
+        fetch_.held = true;
+        QSignalSpy ended(&form, &MainWindow::taskEnded);
+        form.pressScanButton();
+        QTRY_COMPARE_WITH_TIMEOUT(fetch_.downloads.load(), 1, test::kEventDeadlineMs);
+        // Changed while the start page downloads: the next scan's choice.
+        choiceOf(form)->setChecked(!startedWith);
+        fetch_.held = false;
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, test::kEventDeadlineMs);
+        QCOMPARE(test::entriesOf(form.controls().mailList), startedWith ? kValid : kFound);
+        test::scanAndWait(form);
+        QCOMPARE(test::entriesOf(form.controls().mailList), startedWith ? kFound : kValid);
+    }
+}
+
+void ValidOnlyTest::anAddressFoundAgainIsListedAndJudgedOnce() {
+    fetch_.page = "<p>rand@0.8.5 ana@example.org rand@0.8.5 o'brien@example.ie Ana@example.org ana@EXAMPLE.ORG "
+                  "o'brien@example.ie rand@0.8.5 ana@example.org info@例子.中国 info@例子.中国</p>";
+    MainWindow form(fetch_);
+    form.controls().currentPageOption->setChecked(true);
+    choiceOf(form)->setChecked(true);
+    test::scanAndWait(form);
+    QCOMPARE(test::entriesOf(form.controls().mailList),
+             QStringList({"ana@example.org", "o'brien@example.ie", "Ana@example.org", "info@例子.中国"}));
+    // The counter counts the addresses listed, however often the page repeats them or what it leaves out.
+    QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 4");
+    choiceOf(form)->setChecked(false);
+    test::scanAndWait(form);
+    QCOMPARE(test::entriesOf(form.controls().mailList),
+             QStringList({"rand@0.8.5", "ana@example.org", "brien@example.ie", "Ana@example.org", "ana@EXAMPLE.ORG"}));
 }
 
 void ValidOnlyTest::theChoiceIsRememberedAsAScanStartsAndNonsenseReadsAsOff() {
@@ -117,13 +149,13 @@ void ValidOnlyTest::theChoiceIsRememberedAsAScanStartsAndNonsenseReadsAsOff() {
         MainWindow form(fetch_);
         choiceOf(form)->setChecked(true);
         QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked()); // not before a scan starts
-        scan(form);
+        test::scanAndWait(form);
     }
     {
         MainWindow reopened(fetch_);
         QVERIFY(choiceOf(reopened)->isChecked());
         choiceOf(reopened)->setChecked(false);
-        scan(reopened);
+        test::scanAndWait(reopened);
     }
     QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked());
 

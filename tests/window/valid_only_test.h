@@ -16,6 +16,8 @@ private slots:
     void offTheListIsWhatTheWalkFinds();
     void onTheListTheCounterAndTheExportHoldValidAddressesAlone();
     void theChoiceIsTakenAsAScanStarts();
+    void theRunningScanKeepsTheChoiceItStartedWith();
+    void anAddressFoundAgainIsListedAndJudgedOnce();
     void theChoiceIsRememberedAsAScanStartsAndNonsenseReadsAsOff();
 };
 

@@ -145,7 +145,7 @@ void WidgetScanViewTest::closingReleasesATaskWaitingForAMessage() {
         // No flush comes, so the box never opens: the task would wait for good but for the close.
         QCOMPARE(task.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
         view_->abandonMessages();
-        QCOMPARE(task.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+        QCOMPARE(task.wait_for(test::kEventDeadline), std::future_status::ready);
         view_->flushNow(); // and no box is shown for it later
     }
     QVERIFY(!QApplication::activeModalWidget());

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "main_window.h"
+#include "promised_times.h"
 #include "result_list_model.h"
 #include "result_list_view.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QtTest>
 
 namespace lumeno::test {
 
@@ -14,6 +17,19 @@ namespace lumeno::test {
 inline bool isIdle(const MainWindow& form) {
     return form.controls().scanButton->text() == "开始扫描" && form.controls().scanButton->isEnabled() &&
            !form.taskOnScreen();
+}
+
+// Waits until the window shows how the task `ended` watches ended, and checks that it is idle.
+inline void waitForTaskEnd(const MainWindow& form, const QSignalSpy& ended) {
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kEventDeadlineMs);
+    QVERIFY(isIdle(form));
+}
+
+// A press of the scan button, and the wait until the window shows how the task it started ended.
+inline void scanAndWait(MainWindow& form) {
+    const QSignalSpy ended(&form, &MainWindow::taskEnded);
+    form.pressScanButton();
+    waitForTaskEnd(form, ended);
 }
 
 // The entries a list shows, in order.

@@ -1,19 +1,33 @@
 #include "failure_texts.h"
 
+#include "window_texts.h"
+
 #include <chrono>
 
 namespace lumeno {
 namespace {
 
+namespace t = window_texts;
+
 std::string shownSize(std::uint64_t bytes) {
     const WholeSize size = wholeSize(bytes);
-    const char* unit = size.unit == SizeUnit::MiB ? " MiB" : size.unit == SizeUnit::KiB ? " KiB" : " 字节";
+    const char* unit = size.unit == SizeUnit::MiB ? t::kMiB : size.unit == SizeUnit::KiB ? t::kKiB : t::kBytes;
     return std::to_string(size.count) + unit;
 }
 
 std::string shownDuration(std::chrono::milliseconds duration) {
     const WholeTime time = wholeTime(duration);
-    return std::to_string(time.count) + (time.unit == TimeUnit::Seconds ? " 秒" : " 毫秒");
+    return std::to_string(time.count) + (time.unit == TimeUnit::Seconds ? t::kSeconds : t::kMilliseconds);
+}
+
+// A sentence of ours, and a library's own words after it as a detail where there are any.
+std::string withDetail(std::string sentence, const std::string& detail) {
+    if (!detail.empty()) {
+        sentence += t::kDetailOpen;
+        sentence += detail;
+        sentence += t::kDetailClose;
+    }
+    return sentence;
 }
 
 } // namespace
@@ -21,42 +35,54 @@ std::string shownDuration(std::chrono::milliseconds duration) {
 std::string describeFailure(const FetchFailure& failure) {
     switch (failure.kind) {
     case FailureKind::TooLarge:
-        return "页面超过 " + shownSize(failure.bytes) + " 上限";
+        return t::kTooLargePrefix + shownSize(failure.bytes) + t::kTooLargeSuffix;
     case FailureKind::Stalled:
-        return "下载停滞:" + shownDuration(failure.time) + "内收到的数据不足 " + shownSize(failure.bytes);
+        return t::kStalledPrefix + shownDuration(failure.time) + t::kStalledInfix + shownSize(failure.bytes);
     case FailureKind::PrivateAddress:
-        return "拒绝连接非公网地址 " + failure.detail;
+        return t::kPrivateAddressPrefix + failure.detail;
     case FailureKind::HttpStatus:
-        return "HTTP " + std::to_string(failure.httpStatus) + (failure.detail.empty() ? "" : " " + failure.detail);
+        return t::kHttpPrefix + std::to_string(failure.httpStatus) +
+               (failure.detail.empty() ? "" : " " + failure.detail);
     case FailureKind::CaFileMissing:
-        return "找不到 CA 证书文件 " + failure.detail + ",无法校验 https 网站:请安装 ca-certificates 软件包";
+        return t::kCaFileMissingPrefix + failure.detail + t::kCaFileMissingSuffix;
     case FailureKind::Charset:
-        return "无法转换字符集 " + failure.detail;
+        return t::kCharsetPrefix + failure.detail;
     case FailureKind::HostName:
-        return "Failed to convert " + failure.detail + " to ACE; " + failure.libraryMessage;
+        return withDetail(t::kHostNamePrefix + failure.detail + t::kHostNameSuffix, failure.libraryMessage);
     case FailureKind::Robots:
-        return "robots.txt 不允许";
+        return t::kRobots;
     case FailureKind::RobotsUnreadable:
-        return "robots.txt 无法读取(" + (failure.cause ? describeFailure(*failure.cause) : std::string()) + ")";
+        return std::string(t::kRobotsUnreadable) + t::kDetailOpen +
+               (failure.cause ? describeFailure(*failure.cause) : std::string()) + t::kDetailClose;
     case FailureKind::TimedOut:
         if (failure.time.count() > 0) {
-            return "页面超过 " + shownDuration(failure.time) + "时限仍未下载完";
+            return t::kTimeLimitPrefix + shownDuration(failure.time) + t::kTimeLimitSuffix;
         }
-        break;
+        return withDetail(t::kTimedOut, failure.libraryMessage);
     case FailureKind::HostGivenUp:
-        return "未请求:该主机已连续 " + std::to_string(failure.count) + " 次超时,放弃其余页面";
+        return t::kHostGivenUpPrefix + std::to_string(failure.count) + t::kHostGivenUpSuffix;
     case FailureKind::SiteTimeSpent:
-        return "未请求:该起始地址的 " + shownDuration(failure.time) + "时间预算已用完";
+        return t::kSiteTimeSpentPrefix + shownDuration(failure.time) + t::kSiteTimeSpentSuffix;
     case FailureKind::Empty:
         return {};
     case FailureKind::Connect:
+        return withDetail(t::kConnect, failure.libraryMessage);
     case FailureKind::NameLookup:
+        return withDetail(t::kNameLookup, failure.libraryMessage);
     case FailureKind::Tls:
+        return withDetail(t::kTls, failure.libraryMessage);
     case FailureKind::RedirectRefused:
+        return withDetail(t::kRedirectRefused, failure.libraryMessage);
+    case FailureKind::Internal:
+        return withDetail(t::kInternalFailure, failure.libraryMessage);
     case FailureKind::Other:
+        // Nothing to tell: the failure of a page that was had, as a crawl's page carries it.
+        if (failure.libraryMessage.empty()) {
+            return {};
+        }
         break;
     }
-    return failure.libraryMessage;
+    return withDetail(t::kDownloadFailed, failure.libraryMessage);
 }
 
 } // namespace lumeno

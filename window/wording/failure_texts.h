@@ -16,9 +16,13 @@ namespace lumeno {
 // - CaFileMissing: "找不到 CA 证书文件 /etc/ssl/certs/ca-certificates.crt,无法校验 https 网站:请安装
 //   ca-certificates 软件包"
 // - Charset: "无法转换字符集 EUC-TW"
+// - HostName: "主机名 a..example 不是有效的国际化域名(<libidn2's words>)"
 // - Robots: "robots.txt 不允许"; RobotsUnreadable: "robots.txt 无法读取(<why>)"
-// - Empty: nothing: the prefix alone says the page brought nothing
-// - the rest: libcurl's own words ("Failed to connect to 127.0.0.1 port 9: Connection refused")
+// - Empty, and Other without words (a page that was had): nothing: the prefix alone says the page
+//   brought nothing
+// - the rest: a sentence of ours with libcurl's words after it as a detail
+//   ("无法连接(Failed to connect to 127.0.0.1 port 9: Connection refused)"); the texts are
+//   window_texts.h's
 std::string describeFailure(const FetchFailure& failure);
 
 } // namespace lumeno

@@ -1,22 +1,22 @@
 #include "window_wording.h"
 
 #include "failure_texts.h"
-#include "scan_texts.h"
 #include "shown_value.h"
+#include "window_texts.h"
 
 namespace lumeno {
 
 const char* scanButtonCaption(RunState state) {
     switch (state) {
     case RunState::Running:
-        return texts::kCaptionStop;
+        return window_texts::kCaptionStop;
     case RunState::Stopping:
-        return texts::kCaptionStopping;
+        return window_texts::kCaptionStopping;
     case RunState::Idle:
     case RunState::Unwinding:
         break;
     }
-    return texts::kCaptionStart;
+    return window_texts::kCaptionStart;
 }
 
 bool scanButtonEnabled(RunState state) {
@@ -44,25 +44,25 @@ void WindowWording::listsCleared() {
 void WindowWording::phase(TaskPhase phase) {
     switch (phase) {
     case TaskPhase::DownloadingStart:
-        view_.setStatus(texts::kDownloadingStart);
+        view_.setStatus(window_texts::kDownloadingStart);
         return;
     case TaskPhase::StartDownloaded:
-        view_.setStatus(texts::kDownloaded);
+        view_.setStatus(window_texts::kDownloaded);
         return;
     case TaskPhase::Analysing:
-        view_.setStatus(texts::kAnalysing);
+        view_.setStatus(window_texts::kAnalysing);
         return;
     case TaskPhase::AnalysisDone:
-        view_.setStatus(texts::kAnalysisDone);
+        view_.setStatus(window_texts::kAnalysisDone);
         return;
     case TaskPhase::ListingLinks:
-        view_.setStatus(texts::kScanningSubPages);
+        view_.setStatus(window_texts::kScanningSubPages);
         return;
     case TaskPhase::CrawlStarting:
-        view_.setStatus(texts::kHandOverToCrawl);
+        view_.setStatus(window_texts::kHandOverToCrawl);
         return;
     case TaskPhase::CrawlFinished:
-        view_.setStatus(texts::kTaskFinished);
+        view_.setStatus(window_texts::kTaskFinished);
         return;
     }
 }
@@ -78,16 +78,16 @@ void WindowWording::pageDownloaded(SharedPage page) {
 void WindowWording::startProblem(StartProblem problem) {
     switch (problem) {
     case StartProblem::EmptyAddress:
-        view_.showMessage(texts::kEmptyAddressPrompt, texts::kEmptyAddressTitle, MessageIcon::Error);
+        view_.showMessage(window_texts::kEmptyAddressPrompt, window_texts::kEmptyAddressTitle, MessageIcon::Error);
         return;
     case StartProblem::EmptyPage:
-        view_.showMessage(texts::kEmptyDownloadPrompt, texts::kEmptyDownloadTitle, MessageIcon::None);
+        view_.showMessage(window_texts::kEmptyDownloadPrompt, window_texts::kEmptyDownloadTitle, MessageIcon::None);
         return;
     }
 }
 
 void WindowWording::startPageFailed(const FetchFailure& failure) {
-    view_.setStatus(withText(texts::kFailurePrefix, describeFailure(failure)));
+    view_.setStatus(withText(window_texts::kFailurePrefix, describeFailure(failure)));
 }
 
 void WindowWording::pageListed(std::string_view page, std::int64_t pagesListed) {
@@ -96,7 +96,7 @@ void WindowWording::pageListed(std::string_view page, std::int64_t pagesListed) 
 }
 
 void WindowWording::pageListedAgain(std::string_view page, std::int64_t pagesListed) {
-    view_.setPageCounter(withText(texts::kDuplicatePagePrefix, page));
+    view_.setPageCounter(withText(window_texts::kDuplicatePagePrefix, page));
     showPagesListed(pagesListed);
 }
 
@@ -105,7 +105,7 @@ void WindowWording::pageLeftOut(std::int64_t pagesListed) {
 }
 
 void WindowWording::showPagesListed(std::int64_t pagesListed) {
-    view_.setPageCounter(withShownNumber(texts::kPagesFoundPrefix, pagesListed));
+    view_.setPageCounter(withShownNumber(window_texts::kPagesFoundPrefix, pagesListed));
 }
 
 void WindowWording::addressFound(std::string_view mail, std::string_view page, std::int64_t addressesFound) {
@@ -114,7 +114,7 @@ void WindowWording::addressFound(std::string_view mail, std::string_view page, s
 }
 
 void WindowWording::addressFoundAgain(std::string_view mail, std::int64_t addressesFound) {
-    mailCounter_.assign(texts::kDuplicateMailPrefix).append(mail);
+    mailCounter_.assign(window_texts::kDuplicateMailPrefix).append(mail);
     view_.setMailCounter(mailCounter_);
     showAddressesFound(addressesFound);
 }
@@ -124,25 +124,25 @@ void WindowWording::candidateRejected(std::int64_t addressesFound) {
 }
 
 void WindowWording::showAddressesFound(std::int64_t addressesFound) {
-    mailCounter_.assign(texts::kMailsFoundPrefix);
+    mailCounter_.assign(window_texts::kMailsFoundPrefix);
     appendShownNumber(mailCounter_, addressesFound);
     view_.setMailCounter(mailCounter_);
 }
 
 void WindowWording::crawlProgress(std::int64_t percentDone, std::string_view page) {
-    std::string status(texts::kCrawlProgressPrefix);
+    std::string status(window_texts::kCrawlProgressPrefix);
     appendShownNumber(status, percentDone);
-    status += texts::kCrawlProgressInfix;
+    status += window_texts::kCrawlProgressInfix;
     status += page;
     view_.setStatus(status);
 }
 
 void WindowWording::pageFailed(std::string_view /*page*/, const FetchFailure& failure) {
-    view_.setStatus(withText(texts::kCrawlPageFailurePrefix, describeFailure(failure)));
+    view_.setStatus(withText(window_texts::kCrawlPageFailurePrefix, describeFailure(failure)));
 }
 
 void WindowWording::pageSkipped(std::string_view /*page*/, const FetchFailure& reason) {
-    view_.setStatus(withText(texts::kCrawlPageSkippedPrefix, describeFailure(reason)));
+    view_.setStatus(withText(window_texts::kCrawlPageSkippedPrefix, describeFailure(reason)));
 }
 
 } // namespace lumeno

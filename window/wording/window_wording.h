@@ -8,7 +8,7 @@
 namespace lumeno {
 
 // The window's words for a task's events: each event becomes the writes to the window's controls
-// that show it, in the fixed Chinese texts of scan_texts.h (a counter line, a status line, a list
+// that show it, in the fixed Chinese texts of window_texts.h (a counter line, a status line, a list
 // entry, the scan button's caption). Every text the window shows of a task is made here.
 class WindowWording final : public ScanEvents {
 public:

@@ -1,9 +1,8 @@
 #include "busy_bytes.h"
 #include "encoded_pieces.h"
+#include "test_pages.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -63,11 +62,6 @@ CreatingStarts startsFor(const Marker& marker) {
         }
     }
     return starts;
-}
-
-std::string readPage(const std::string& name) {
-    std::ifstream file(std::string(LUMENO_TEST_PAGES_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::string prose(std::size_t bytes) {
@@ -159,7 +153,7 @@ struct PageCase {
 
 const std::vector<PageCase>& pageCases() {
     static const std::vector<PageCase> kCases{
-        {"a real-looking page", {readPage("encoded_forms.html")}},
+        {"a real-looking page", {readTestPage("encoded_forms.html")}},
         {"forms at every offset of a step", formsAtEveryOffset()},
         {"busy bytes at the edges of spans", spanEdges()},
         {"pages shorter than a step", shortPages()},

@@ -210,12 +210,14 @@ TEST(CurlFetch, KeepsASlowButSteadyDownload) {
     EXPECT_EQ(fetch.fetch(server.url("/trickle"), kNoCancel).text.size(), 300U);
 }
 
-// Without the milliseconds libcurl says the attempt took: the same failure reads the same every time.
+// The window's words, with libcurl's after them as a detail, without the milliseconds libcurl says
+// the attempt took: the same failure reads the same every time.
 TEST(CurlFetch, ReportsCurlsMessageWhenNothingListens) {
     const test::RefusingPort port;
     CurlFetch fetch;
     EXPECT_EQ(fetchFailureText(fetch, "http://127.0.0.1:" + std::to_string(port.port()) + "/"),
-              "Failed to connect to 127.0.0.1 port " + std::to_string(port.port()) + ": Couldn't connect to server");
+              "无法连接(Failed to connect to 127.0.0.1 port " + std::to_string(port.port()) +
+                  ": Couldn't connect to server)");
 }
 
 // libcurl loads the CA certificates before the TLS handshake begins, so an https request to a plain
@@ -228,8 +230,9 @@ TEST(CurlFetch, NamesAMissingCaFileAndThePackageThatProvidesIt) {
         {"/nonexistent/lumeno/ca-certificates.crt",
          "找不到 CA 证书文件 /nonexistent/lumeno/ca-certificates.crt,无法校验 https 网站:请安装 ca-certificates "
          "软件包"},
-        // There but holding no certificate: the package would not cure it, so libcurl's words stay.
-        {"/dev/null", "error setting certificate file: /dev/null"},
+        // There but holding no certificate: the package would not cure it, so libcurl's words stay,
+        // after the window's.
+        {"/dev/null", "TLS 安全连接失败(error setting certificate file: /dev/null)"},
     };
     for (const auto& [caFile, expected] : cases) {
         FetchOptions options;

@@ -50,7 +50,7 @@ TextList slowPages(const TestServer& server, int from, int count) {
 TEST(SharedLoop, TwoCrawlsOnOneHostShareItsSixRequestsAndEachGetsItsPagesInOrder) {
     InFlight inFlight;
     const auto server = slowServer(inFlight);
-    SharedDownloads downloads(FetchOptions{}, 32);
+    SharedDownloads downloads(FetchOptions{}, TransferWidth{32, kMaxRequestsPerOrigin});
     const auto crawl = [&](int from) {
         CurlFetch fetch(downloads);
         const TextList list = slowPages(*server, from, 12);
@@ -70,14 +70,14 @@ TEST(SharedLoop, TwoCrawlsOnOneHostShareItsSixRequestsAndEachGetsItsPagesInOrder
         EXPECT_EQ(secondTexts[static_cast<std::size_t>(page)], "page " + std::to_string(100 + page));
     }
     // At most the host's limit; more than one, or the limit would hold for want of work.
-    EXPECT_LE(inFlight.most.load(), kMaxRequestsPerHost);
+    EXPECT_LE(inFlight.most.load(), kMaxRequestsPerOrigin);
     EXPECT_GT(inFlight.most.load(), 1);
 }
 
 TEST(SharedLoop, ATaskWaitingForAFreeRequestMovesTheTransfersOfATaskThatIsBusy) {
     InFlight inFlight;
     const auto server = slowServer(inFlight);
-    SharedDownloads downloads(FetchOptions{}, 32);
+    SharedDownloads downloads(FetchOptions{}, TransferWidth{32, kMaxRequestsPerOrigin});
     CurlFetch busy(downloads);
     const TextList list = slowPages(*server, 0, 8);
     const auto sequence = busy.fetchInOrder(list, kNoCancel);
@@ -95,13 +95,13 @@ TEST(SharedLoop, ATaskWaitingForAFreeRequestMovesTheTransfersOfATaskThatIsBusy) 
     for (int page = 1; page < 8; ++page) {
         EXPECT_EQ(sequence->next().page.text, "page " + std::to_string(page));
     }
-    EXPECT_LE(inFlight.most.load(), kMaxRequestsPerHost);
+    EXPECT_LE(inFlight.most.load(), kMaxRequestsPerOrigin);
 }
 
 TEST(SharedLoop, AStopReachesEveryThreadWaitingOnTheLoop) {
     InFlight inFlight;
     const auto server = slowServer(inFlight);
-    SharedDownloads downloads(FetchOptions{}, 32);
+    SharedDownloads downloads(FetchOptions{}, TransferWidth{32, kMaxRequestsPerOrigin});
     std::atomic<bool> cancel{false};
     std::atomic<int> waiting{0};
     const auto stalledFetch = [&] {
@@ -162,7 +162,7 @@ TEST(SharedLoop, AStopDoesNotWaitForACallbackOfTheRound) {
         judgeReleased.wait();
         return true;
     };
-    SharedDownloads downloads(options, 32);
+    SharedDownloads downloads(options, TransferWidth{32, kMaxRequestsPerOrigin});
     std::atomic<bool> cancel{false};
     const auto cancelledFetch = [&](const std::string& address) {
         CurlFetch fetch(downloads);

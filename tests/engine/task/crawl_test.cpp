@@ -1,5 +1,7 @@
 #include "scan_harness.h"
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace lumeno::test {
@@ -18,7 +20,7 @@ struct CrawlRun : ScanHarness {
         fetch.pages["http://s/"] = start.empty() ? "no links" : start;
     }
 
-    void run() { engine.toggleScan(view.request()); }
+    void run() { EngineSteps::press(engine, view.request()); }
 
     Lines progress() const {
         Lines shown;
@@ -92,10 +94,28 @@ TEST(Crawl, FailedOrEmptyPagesAreReportedAndTheCrawlGoesOn) {
     crawl.fetch.pages["http://s/p1"] = "";
     crawl.run();
     const Lines status = crawl.writes("status");
-    EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:Couldn't connect to server"), status.end());
+    EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:下载失败(Couldn't connect to server)"),
+              status.end());
     EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:"), status.end());
     EXPECT_EQ(crawl.view.mails.items(), Lines{"u2@cd.ef"});
     EXPECT_EQ(crawl.view.status, "任务结束");
+}
+
+TEST(Crawl, APageWhoseAnalysisFailsIsReportedAndTheCrawlGoesOn) {
+    CrawlRun crawl;
+    crawl.serve(3, [](int i) { return mailPage(i) + " bad@cd.ef"; });
+    crawl.onWrite = [](const std::string& line) {
+        if (line == "mail+\tu1@cd.ef") {
+            throw std::runtime_error("out of room");
+        }
+    };
+    crawl.run();
+    const Lines status = crawl.writes("status");
+    EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:out of room"), status.end());
+    // What the failed analysis listed stays; the rest of that page is not read.
+    EXPECT_EQ(crawl.view.mails.items(), (Lines{"u0@cd.ef", "bad@cd.ef", "u1@cd.ef", "u2@cd.ef"}));
+    EXPECT_EQ(crawl.view.status, "任务结束");
+    EXPECT_TRUE(crawl.idle());
 }
 
 TEST(Crawl, PagesThatBeginOrEndWithAnAddressLoseNothing) {
@@ -110,7 +130,7 @@ TEST(CrawlStop, StopBetweenPagesFetchesNoLaterPage) {
     crawl.serve(5, mailPage);
     crawl.onWrite = [&](const std::string& line) {
         if (line == "mail+\tu1@cd.ef") {
-            crawl.engine.toggleScan(crawl.view.request());
+            EngineSteps::press(crawl.engine, crawl.view.request());
         }
     };
     crawl.run();
@@ -124,7 +144,7 @@ TEST(CrawlStop, StopDuringADownloadListsNothingOfThatPage) {
     crawl.serve(5, mailPage);
     crawl.fetch.duringDownload = [&](const std::string& url) {
         if (url == "http://s/p2") {
-            crawl.engine.toggleScan(crawl.view.request());
+            EngineSteps::press(crawl.engine, crawl.view.request());
         }
     };
     crawl.run();

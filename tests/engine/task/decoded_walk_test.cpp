@@ -1,7 +1,5 @@
 #include "scan_harness.h"
-
-#include <fstream>
-#include <iterator>
+#include "test_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +8,10 @@ namespace {
 
 using Mails = std::vector<std::string>;
 
-std::string readPage(const std::string& name) {
-    std::ifstream file(std::string(LUMENO_TEST_PAGES_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // A page as sites write them, with every encoded form among tags, attributes, query strings, style
 // and script; scanPage also checks the decoded pieces against the whole decoded copy.
 TEST(DecodedWalk, ARealLookingPageListsEveryEncodedAddress) {
-    const std::string page = readPage("encoded_forms.html");
+    const std::string page = readTestPage("encoded_forms.html");
     ASSERT_FALSE(page.empty());
     ScanHarness scan;
     scan.scanPage(page);
@@ -31,7 +24,7 @@ TEST(DecodedWalk, ARealLookingPageListsEveryEncodedAddress) {
 }
 
 TEST(DecodedWalk, OtherMarkersAgreeWithTheWholeCopyToo) {
-    const std::string page = readPage("encoded_forms.html");
+    const std::string page = readTestPage("encoded_forms.html");
     for (const std::string& marker : std::vector<std::string>{"＠", "&", ";", "-", "a", ">", "%"}) {
         ScanHarness scan;
         scan.scanPage(page, marker);

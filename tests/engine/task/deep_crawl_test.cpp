@@ -1,6 +1,7 @@
 // Crawls beyond one level: the links of crawled pages on the start page's host are followed level
 // by level, each page once, within the page cap.
 
+#include "check_points.h"
 #include "scan_harness.h"
 
 #include <limits>
@@ -25,7 +26,7 @@ struct DeepSite : ScanHarness {
 
     void crawl(int depth, std::size_t maxPages = std::numeric_limits<std::size_t>::max()) {
         view.limits = {depth, maxPages};
-        engine.toggleScan(view.request());
+        EngineSteps::press(engine, view.request());
     }
 };
 
@@ -86,15 +87,21 @@ TEST(DeepCrawl, TheCapStopsListingAndSoDownloading) {
     }
 }
 
-TEST(DeepCrawl, AStopWhileADeeperPageIsScannedEndsTheCrawl) {
+TEST(DeepCrawl, AStopWhileADeeperPageIsScannedEndsTheCrawlAndListsNoMore) {
+    // a2's link to a3 stands after a check point of the walk, which honours the stop: the links of
+    // the page being analysed are not listed after it.
     DeepSite site;
+    site.fetch.pages["http://s/a2"] = "a2@s.example" + std::string(kCheckPointEvery, ' ') + "<a href=a3>";
     site.onWrite = [&](const std::string& line) {
         if (line == "mail+\ta2@s.example") {
-            site.engine.toggleScan(site.view.request());
+            EngineSteps::press(site.engine, site.view.request());
         }
     };
     site.crawl(3);
     EXPECT_EQ(site.fetch.requests.back(), "http://s/a2");
+    EXPECT_EQ(site.view.pages.items(),
+              (Lines{"http://s/a", "http://other/x", "http://s/b", "http://s/a2", "http://s/b2"}));
+    EXPECT_EQ(site.writes("caption"), (Lines{"终止任务", "正在终止", "开始扫描", "开始扫描"}));
     EXPECT_EQ(site.view.status, "任务结束");
     EXPECT_TRUE(site.idle());
 }

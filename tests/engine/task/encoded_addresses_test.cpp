@@ -120,7 +120,7 @@ TEST(EncodedAddressesStop, AStopAfterThePlainWalkEndsTheTaskBeforeTheDecodedWalk
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "mail+\tab@cd.ef") {
-            scan.engine.toggleScan(scan.view.request());
+            EngineSteps::press(scan.engine, scan.view.request());
         }
     };
     scan.scanOnce(" ab@cd.ef gh&#64;ij.kl ");

@@ -102,7 +102,7 @@ TEST(ExtractorWalk, FindsAddressesAcrossLongTexts) {
 
 TEST(ExtractorWalk, EmptyTextOnlyWritesTheTwoStatusTexts) {
     ScanHarness scan;
-    scan.engine.scanPageForAddresses("", "@", "http://t/");
+    EngineSteps::scanPage(scan.engine, "", "@", "http://t/");
     EXPECT_EQ(scan.trace, (Mails{"status\t正在分析页面...", "status\t网页分析完毕"}));
 }
 
@@ -110,7 +110,7 @@ TEST(ExtractorStop, StopBeforeTheWalkListsNothingAndKeepsTheStatus) {
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "status\t正在分析页面...") {
-            scan.engine.toggleScan(scan.view.request()); // the user presses the button again
+            EngineSteps::press(scan.engine, scan.view.request()); // the user presses the button again
         }
     };
     scan.scanOnce(" ab@cd.ef ");
@@ -128,7 +128,7 @@ TEST(ExtractorStop, StopDuringTheWalkKeepsWhatWasListed) {
     ScanHarness scan;
     scan.onWrite = [&](const std::string& line) {
         if (line == "mail+\tu0@cd.ef") {
-            scan.engine.toggleScan(scan.view.request());
+            EngineSteps::press(scan.engine, scan.view.request());
         }
     };
     scan.scanOnce(page + " ");

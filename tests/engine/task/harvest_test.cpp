@@ -14,7 +14,7 @@ struct HarvestRun : ScanHarness {
     explicit HarvestRun(const std::string& page, const std::string& address = "http://host/dir/") {
         view.address = address;
         fetch.pages[address] = page;
-        engine.toggleScan(view.request());
+        EngineSteps::press(engine, view.request());
     }
 };
 
@@ -135,7 +135,7 @@ TEST(LinkBase, BackslashInTheStartAddressMeansSlashAsInLinks) {
     ScanHarness scan;
     scan.view.address = "http://host/d\\x/";
     scan.fetch.pages["http://host/d\\x/"] = "<a href='p.html'>";
-    scan.engine.toggleScan(scan.view.request());
+    EngineSteps::press(scan.engine, scan.view.request());
     EXPECT_EQ(scan.view.pages.items(), Pages{"http://host/d/x/p.html"});
 }
 
@@ -174,10 +174,10 @@ TEST(HarvestStop, StopDuringTheHarvestEndsTheTaskWithoutCrawl) {
     scan.fetch.pages["http://host/dir/"] = page;
     scan.onWrite = [&](const std::string& line) {
         if (line == "page+\thttp://host/dir/p0.html") {
-            scan.engine.toggleScan(scan.view.request());
+            EngineSteps::press(scan.engine, scan.view.request());
         }
     };
-    scan.engine.toggleScan(scan.view.request());
+    EngineSteps::press(scan.engine, scan.view.request());
     EXPECT_FALSE(scan.view.pages.empty());
     EXPECT_LT(scan.view.pages.size(), 30000U);
     EXPECT_EQ(scan.fetch.requests, Pages{"http://host/dir/"});

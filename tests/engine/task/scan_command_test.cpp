@@ -19,7 +19,7 @@ TEST_P(AddressCompletion, IsShownAndFetched) {
     ScanHarness scan;
     scan.view.address = c.typed;
     scan.view.subPages = false;
-    scan.engine.toggleScan(scan.view.request());
+    EngineSteps::press(scan.engine, scan.view.request());
     EXPECT_EQ(scan.view.address, c.shown);
     EXPECT_EQ(scan.fetch.requests, Lines{c.fetched});
 }
@@ -48,7 +48,7 @@ TEST(AddressCompletion, EachChangeIsWrittenBackAsItHappens) {
         ScanHarness scan;
         scan.view.address = typed;
         scan.view.subPages = false;
-        scan.engine.toggleScan(scan.view.request());
+        EngineSteps::press(scan.engine, scan.view.request());
         return scan.writes("address");
     };
     EXPECT_EQ(writtenBack("host"), (Lines{"http://host", "http://host/"}));
@@ -61,7 +61,7 @@ TEST(ScanCommand, EmptyAddressClearsTheListsThenShowsTheMessage) {
     scan.view.mails.append("old@x.y");
     scan.view.status = "earlier";
     scan.view.address = "";
-    scan.engine.toggleScan(scan.view.request());
+    EngineSteps::press(scan.engine, scan.view.request());
     EXPECT_EQ(scan.trace,
               (Lines{"clear\tpages", "clear\tmails", "caption\t终止任务",
                      "message\t出错啦 ~_~\t请先输入要扫描的网址!\terror", "caption\t开始扫描", "enabled\t1"}));
@@ -93,8 +93,8 @@ TEST(ScanCommand, FailedDownloadIsReportedWithItsDescription) {
     ScanHarness scan;
     scan.view.address = "http://unreachable/";
     scan.view.subPages = false;
-    scan.engine.toggleScan(scan.view.request());
-    EXPECT_EQ(scan.view.status, "发生错误:Couldn't connect to server");
+    EngineSteps::press(scan.engine, scan.view.request());
+    EXPECT_EQ(scan.view.status, "发生错误:下载失败(Couldn't connect to server)");
     EXPECT_TRUE(scan.writes("source").empty());
     EXPECT_TRUE(scan.idle());
 }
@@ -103,7 +103,7 @@ TEST(ScanCommand, AFinishedTaskCanBeFollowedByAnotherAtOnce) {
     ScanHarness scan;
     scan.scanPage(" ab@cd.ef ");
     scan.fetch.pages["http://t/"] = " gh@ij.kl ";
-    scan.engine.toggleScan(scan.view.request());
+    EngineSteps::press(scan.engine, scan.view.request());
     EXPECT_EQ(scan.view.mails.items(), Lines{"gh@ij.kl"});
     EXPECT_EQ(scan.fetch.requests.size(), 2U);
     EXPECT_TRUE(scan.idle());
@@ -114,11 +114,10 @@ TEST(StopBranch, PressDuringATaskOnlyAsksForAStop) {
     scan.view.address = "http://t/";
     ASSERT_TRUE(scan.engine.beginTask(scan.view.request()));
     scan.trace.clear();
-    scan.engine.toggleScan(scan.view.request());
-    scan.engine.toggleScan(scan.view.request()); // Stopping: the same values once more
+    EngineSteps::press(scan.engine, scan.view.request());
+    EngineSteps::press(scan.engine, scan.view.request()); // Stopping: the same values once more
     EXPECT_EQ(scan.trace, (Lines{"caption\t正在终止", "enabled\t0", "caption\t正在终止", "enabled\t0"}));
     EXPECT_EQ(scan.engine.runState(), RunState::Stopping);
-    EXPECT_TRUE(scan.engine.context().stopRequested);
     EXPECT_TRUE(scan.fetch.requests.empty());
 }
 
@@ -135,7 +134,7 @@ TEST(StopBranch, APressRightAfterTheStartIsAStopEvenBeforeTheTaskThreadRuns) {
 
 TEST(StopBranch, StopDuringTheDownloadEndsTheTaskQuietly) {
     ScanHarness scan;
-    scan.fetch.duringDownload = [&](const std::string&) { scan.engine.toggleScan(scan.view.request()); };
+    scan.fetch.duringDownload = [&](const std::string&) { EngineSteps::press(scan.engine, scan.view.request()); };
     scan.scanOnce(" ab@cd.ef ");
     EXPECT_TRUE(scan.view.mails.empty());
     EXPECT_EQ(scan.view.status, "正在下载网页源代码...");

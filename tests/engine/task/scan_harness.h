@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine_steps.h"
 #include "fake_fetch.h"
 #include "scan_engine.h"
-#include "scan_texts.h"
 #include "trace_view.h"
 #include "traced_writes.h"
+#include "window_texts.h"
 
 #include <functional>
 #include <string>
@@ -35,9 +36,10 @@ struct ScanHarness {
     void scanPage(const std::string& page, const std::string& marker = "@") {
         ASSERT_FALSE(onWrite || fetch.duringDownload) << "a scan the test acts on is run with scanOnce";
         scanOnce(page, marker);
-        ASSERT_EQ(view.status, texts::kAnalysisDone) << "the scan did not run to its end";
+        ASSERT_EQ(view.status, window_texts::kAnalysisDone) << "the scan did not run to its end";
         ScanHarness wholeCopy;
-        wholeCopy.engine.setDecodedWalk(DecodedWalk::WholeCopy);
+        wholeCopy.view.validOnly = view.validOnly;
+        EngineSteps::setDecodedWalk(wholeCopy.engine, DecodedWalk::WholeCopy);
         wholeCopy.scanOnce(page, marker);
         EXPECT_EQ(trace, wholeCopy.trace) << "the decoded pieces and the whole decoded copy differ";
     }
@@ -49,16 +51,13 @@ struct ScanHarness {
         view.subPages = false;
         view.marker = marker;
         fetch.pages["http://t/"] = page;
-        engine.toggleScan(view.request());
+        EngineSteps::press(engine, view.request());
     }
 
     // The traced writes of one kind ("status", "mails", ...), in order.
     Lines writes(std::string_view kind) const { return writesOf(trace, kind); }
 
-    bool idle() const {
-        return engine.runState() == RunState::Idle && view.caption == "开始扫描" && view.enabled &&
-               !engine.context().stopRequested;
-    }
+    bool idle() const { return engine.runState() == RunState::Idle && view.caption == "开始扫描" && view.enabled; }
 };
 
 } // namespace lumeno::test

@@ -173,7 +173,7 @@ TEST_P(HostileServer, EndsTheTaskWithAClearText) {
     Task task(GetParam().failure.ownText == kStall ? stallLimits() : capLimits());
     task.view.address = server.url("/");
     task.view.subPages = false;
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     expectFailure(task.writes("status").back(), "发生错误:", GetParam().failure);
     EXPECT_TRUE(task.writes("message").empty());
     EXPECT_EQ(task.view.caption, "开始扫描");
@@ -188,7 +188,7 @@ TEST(HostileServer, RedirectLoopFails) {
     Task task(capLimits());
     task.view.address = server.url("/loop/");
     task.view.subPages = false;
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     expectFailure(task.writes("status").back(), "发生错误:", curlText("redirect"));
 }
 
@@ -198,7 +198,7 @@ TEST(HostileServer, TlsAgainstAPlainHttpPortFails) {
     Task task(capLimits());
     task.view.address = "https://127.0.0.1:" + std::to_string(server.port()) + "/";
     task.view.subPages = false;
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     expectFailure(task.writes("status").back(), "发生错误:", curlText("SSL"));
 }
 
@@ -224,7 +224,7 @@ TEST(HostileContent, AddressesSurviveBinaryBrokenOrMislabelledText) {
         Task task(capLimits());
         task.view.address = server.url("/");
         task.view.subPages = false;
-        task.engine.toggleScan(task.view.request());
+        EngineSteps::press(task.engine, task.view.request());
         EXPECT_EQ(task.view.mails.items(), (Lines{"ab@cd.ef", "gh@ij.kl"})) << c.name;
         EXPECT_EQ(task.writes("status").back(), "网页分析完毕") << c.name;
     }
@@ -250,7 +250,7 @@ TEST(HostileServer, TheCrawlGoesOnPastEveryBadServerAndKeepsWhatItListed) {
     });
     Task task(stallLimits());
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.pages.size(), 6U);
     EXPECT_EQ(task.view.mails.items(), (Lines{"first@pa.ge", "last@pa.ge"}));

@@ -33,7 +33,7 @@ TEST(PipelinedCrawl, PagesThatAnswerInReverseOrderArePresentedInListOrder) {
     });
     Task task;
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.mails.items(),
               (Lines{"u0@pa.ge", "shared@pa.ge", "u1@pa.ge", "u2@pa.ge", "u3@pa.ge", "u4@pa.ge", "u5@pa.ge"}));

@@ -14,7 +14,7 @@ namespace {
 // A sub-page task from `typed` (a path on `site`); the crawl's pages all answer 404 unless routed.
 Lines listedFrom(const LoggingSite& site, const std::string& typed, Task& task) {
     task.view.address = site.url(typed);
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     return task.view.pages.items();
 }
 
@@ -80,7 +80,7 @@ TEST(StartAddress, ANonAsciiHostIsRequestedInItsIdnaFormAndListedAsWritten) {
     options.resolve = {idna + ":127.0.0.1"};
     Task task(options);
     task.view.address = "例子.测试:" + port + "/dir/";
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.pages.items(), (Lines{written + "/dir/a.html", written + "/b.html", "http://" + idna + "/"}));
     // The listed pages download side by side and reach the server in any order.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "curl_fetch.h"
+#include "engine_steps.h"
 #include "logging_site.h"
 #include "scan_engine.h"
 #include "trace_view.h"

@@ -1,6 +1,6 @@
 #include "promised_times.h"
 #include "task_harness.h"
-#include "transfer_loop.h"
+#include "transfer_width.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +28,7 @@ TEST(TaskOverHttp, CurrentPageTaskListsTheAddressesOfAGbkPageWithTheFullWidthMar
     task.view.address = site.url("/dir/");
     task.view.subPages = false;
     task.view.marker = "＠";
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     EXPECT_EQ(task.view.address, site.url("/dir/"));
     EXPECT_EQ(task.view.mails.items(), Lines{"ab＠cd.ef"});
     EXPECT_EQ(task.view.mailCounter, "扫描到的邮件地址: 1");
@@ -50,7 +50,7 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
     });
     Task task;
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.pages.items(),
               (Lines{site.url("/p0.html"), site.url("/missing.html"), unreachable, site.url("/p1.html")}));
@@ -67,9 +67,10 @@ TEST(TaskOverHttp, SubPageTaskCrawlsEachListedPageOnceInOrderAndSurvivesFailures
     EXPECT_TRUE(shown("正在下载[ 25%]当前地址:" + site.url("/missing.html")));
     EXPECT_TRUE(shown("下载时发生错误:HTTP 404 Not Found"));
     EXPECT_TRUE(shown("正在下载[ 75%]当前地址:" + site.url("/p1.html")));
-    EXPECT_EQ(std::count_if(status.begin(), status.end(),
-                            [](const std::string& s) { return s.starts_with("下载时发生错误:Failed to connect"); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(status.begin(), status.end(),
+                      [](const std::string& s) { return s.starts_with("下载时发生错误:无法连接(Failed to connect"); }),
+        1);
     EXPECT_EQ(status.back(), "任务结束");
     EXPECT_EQ(task.view.caption, "开始扫描");
     EXPECT_TRUE(task.view.enabled);
@@ -92,7 +93,7 @@ TEST(TaskOverHttp, SubPageTaskListsTheAddressesEachCrawledPageEncodes) {
     });
     Task task;
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.mails.items(), (Lines{"jane@example.com", "john@example.com", "plain@example.cn",
                                               "info@example.com", "sales@example.com", "mao@example.cn"}));
@@ -124,18 +125,18 @@ TEST(TaskOverHttp, StopBetweenPagesFetchesNoLaterPage) {
     Task task;
     task.onWrite = [&](const std::string& line) {
         if (line.starts_with("mail+\tmail@a.html")) {
-            task.engine.toggleScan(task.view.request());
+            EngineSteps::press(task.engine, task.view.request());
             pressed.set_value();
         }
     };
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     EXPECT_EQ(task.view.mails.items(), Lines{"mail@a.html"});
     EXPECT_EQ(task.writes("status").back(), "任务结束");
     // "/", a.html, the held pages asked for beside it, and the one its end made room for.
     std::this_thread::sleep_for(100ms); // a request still on its way would arrive now
-    EXPECT_LE(site.paths().size(), std::size_t{2 + kMaxRequestsPerHost});
+    EXPECT_LE(site.paths().size(), std::size_t{2 + kMaxRequestsPerOrigin});
 }
 
 // Runs a task on its own thread, presses the button once the server is stalling on `stalledPath`,
@@ -159,7 +160,7 @@ std::chrono::steady_clock::duration stopDuringStall(Task& task, const std::strin
     });
     task.view.address = site.url(address);
     task.view.subPages = subPages;
-    std::thread worker([&] { task.engine.toggleScan(task.view.request()); });
+    std::thread worker([&] { EngineSteps::press(task.engine, task.view.request()); });
     stalled.get_future().wait();
     std::this_thread::sleep_for(200ms); // well inside the download
     const auto pressed = std::chrono::steady_clock::now();

@@ -21,20 +21,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kDripHead = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n";
 
-// A tarpit: the headers, then 20 bytes every 50 ms for ever, far more than the stall rule asks.
-void dripForever(RawServer& server, int connection) {
+// The tarpit of test_server.h from a raw server, whose connection the test holds.
+void dripForeverOn(RawServer& server, int connection) {
     RawServer::send(connection, kDripHead);
     while (!server.stopping() && RawServer::send(connection, "<p>still coming</p>\n")) {
         std::this_thread::sleep_for(50ms);
     }
-}
-
-// The same from an HTTP server, for a site whose request log matters.
-void dripForever(httplib::Response& response) {
-    response.set_chunked_content_provider("text/event-stream", [](std::size_t, httplib::DataSink& sink) {
-        std::this_thread::sleep_for(50ms);
-        return sink.is_writable() && sink.write("<p>still coming</p>\n", 20);
-    });
 }
 
 Lines crawlFailures(const Task& task) {
@@ -54,7 +46,7 @@ FetchOptions pageLimit(std::chrono::milliseconds limit) {
 }
 
 TEST(TimeLimits, APageThatKeepsSendingFailsAtItsTimeLimitAsStartPageAndAsCrawledPage) {
-    const RawServer tarpit([](RawServer& s, int c) { dripForever(s, c); });
+    const RawServer tarpit([](RawServer& s, int c) { dripForeverOn(s, c); });
     const TestServer site([&](httplib::Server& s) {
         s.Get("/", [&](const auto&, auto& res) {
             html(res, "<a href=first.html> <a href=" + tarpit.url("/") + "> <a href=last.html>");
@@ -67,12 +59,12 @@ TEST(TimeLimits, APageThatKeepsSendingFailsAtItsTimeLimitAsStartPageAndAsCrawled
     Task start(pageLimit(500ms));
     start.view.address = tarpit.url("/");
     start.view.subPages = false;
-    start.engine.toggleScan(start.view.request());
+    EngineSteps::press(start.engine, start.view.request());
     EXPECT_EQ(start.writes("status").back(), "发生错误:" + failure);
 
     Task crawl(pageLimit(500ms));
     crawl.view.address = site.url("/");
-    crawl.engine.toggleScan(crawl.view.request());
+    EngineSteps::press(crawl.engine, crawl.view.request());
     EXPECT_EQ(crawlFailures(crawl), Lines{"下载时发生错误:" + failure});
     EXPECT_EQ(crawl.view.mails.items(), (Lines{"first@pa.ge", "last@pa.ge"}));
     EXPECT_EQ(crawl.writes("status").back(), "任务结束");
@@ -100,7 +92,7 @@ TEST(TimeLimits, AHostThatKeepsTimingOutIsGivenUpAndItsOtherPagesAreNotRequested
     options.hostInterval = 900ms;
     Task task(options);
     task.view.address = site.url("/");
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
 
     const std::string timedOut = "下载时发生错误:页面超过 300 毫秒时限仍未下载完";
     const std::string givenUp = "下载时发生错误:未请求:该主机已连续 3 次超时,放弃其余页面";
@@ -130,7 +122,7 @@ TEST(TimeLimits, ARedirectThenSilenceFailsAtTheStallTime) {
     task.view.address = redirect.url("/");
     task.view.subPages = false;
     const auto start = Clock::now();
-    task.engine.toggleScan(task.view.request());
+    EngineSteps::press(task.engine, task.view.request());
     EXPECT_LT(Clock::now() - start, 2 * options.stallTime);
     EXPECT_EQ(task.writes("status").back(), "发生错误:下载停滞:2 秒内收到的数据不足 100 字节");
 }

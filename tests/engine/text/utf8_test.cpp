@@ -38,5 +38,29 @@ TEST(Utf8, IsValidJudgesASequenceWhereverTheAsciiAroundItEnds) {
     }
 }
 
+// What a text format writes for bytes that may not be UTF-8, and what a marker may be: a byte of no
+// character is escaped one by one, however its neighbours begin; a character goes through whole.
+TEST(Utf8, PercentEscapingLeavesCharactersAndEscapesEveryOtherByte) {
+    const struct {
+        std::string_view bytes;
+        std::string escaped;
+        bool oneCharacter;
+    } cases[] = {
+        {"", "", false},
+        {"@", "@", true},
+        {"\xEF\xBC\xA0", "\xEF\xBC\xA0", true}, // the full-width "＠"
+        {"\xff", "%FF", false},
+        {"\xe4\xb8", "%E4%B8", false},                        // a character cut short
+        {"caf\xff\xe4\xb8\xad", "caf%FF\xe4\xb8\xad", false}, // a stray byte before a whole character
+        {"\xed\xa0\x80", "%ED%A0%80", false},                 // a surrogate is no character
+        {"100%", "100%", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8::percentEscaped(c.bytes), c.escaped) << c.escaped;
+        EXPECT_TRUE(utf8::isValid(utf8::percentEscaped(c.bytes)));
+        EXPECT_EQ(utf8::isSingleCharacter(c.bytes), c.oneCharacter) << c.escaped;
+    }
+}
+
 } // namespace
 } // namespace lumeno::utf8

@@ -13,7 +13,8 @@ namespace lumeno {
 // downloads ahead (OrderedCrawl) and skips what announces itself as no page, and with
 // FetchOptions::honourRobots what robots.txt forbids. Every request keeps to its host's pace.
 //
-// Downloads through a transfer loop, so that pages on one host share connections: SharedDownloads of
+// Downloads through a transfer loop's owner thread, so that pages on one host share connections:
+// SharedDownloads (the window's width: 24 in all, 6 an origin) of
 // its own, or shared with the fetches of other tasks, whose limits, pace and robots.txt then hold
 // for them all. Used by one thread at a time; only `cancel` and wake() may come from another. A
 // sequence from fetchInOrder must end before this object does, and the shared downloads must
@@ -32,11 +33,12 @@ public:
 
     FetchedPage fetch(const std::string& address, const std::atomic<bool>& cancel) override;
     std::unique_ptr<PageSequence> fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) override;
-    void wake() noexcept override { downloads_.wake(); }
+    void wake() noexcept override { shared_.wake(); }
 
 private:
     std::unique_ptr<SharedDownloads> own_; // none when shared
-    SharedDownloads& downloads_;
+    SharedDownloads& shared_;
+    SharedDownloads::Parts& downloads_;
 };
 
 } // namespace lumeno

@@ -1,9 +1,8 @@
-// The lists the window shows its results from: the page of each address kept as runs, and the
-// texts kept as what they do not share with their neighbour.
+// The window's result lists keep their texts as what they do not share with their neighbour.
 
-#include "found_on_list.h"
 #include "shared_ends_list.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,29 +10,6 @@
 
 namespace lumeno {
 namespace {
-
-TEST(FoundOnList, KeepsThePageOfEveryEntryAcrossRunsAndMerges) {
-    FoundOnList list;
-    const std::vector<std::string> pages{"a", "a", "b", "a", "a", "a", "c"};
-    for (const std::string& page : pages) {
-        list.append(page);
-    }
-    FoundOnList more;
-    more.append("c"); // continues the last run
-    more.append("d");
-    list.appendAll(more);
-    const std::vector<std::string> expected{"a", "a", "b", "a", "a", "a", "c", "c", "d"};
-    ASSERT_EQ(list.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(list.at(i), expected[i]) << i;
-    }
-    EXPECT_THROW((void)list.at(expected.size()), std::out_of_range);
-    list.clear();
-    EXPECT_EQ(list.size(), 0U);
-    EXPECT_THROW((void)list.at(0), std::out_of_range);
-    list.append("e");
-    EXPECT_EQ(list.at(0), "e");
-}
 
 TEST(SharedEndsList, GivesBackEveryTextWhateverItSharesWithTheOneBefore) {
     std::vector<std::string> texts{
