@@ -46,6 +46,10 @@ inline constexpr const char* kUsage =
             "                           its registrable domain after redirects (from\n"
             "                           shop.example.co.uk: info@mail.example.co.uk too);\n"
             "                           implies --valid-only\n"
+            "      --scripts            also run each page's scripts in a browser engine (Qt\n"
+            "                           WebEngine, offscreen, at most 5 s and 1 GiB a page) and\n"
+            "                           list the addresses they write; only the page's own\n"
+            "                           site's script files are fetched, nothing else it asks for\n"
             "  -f, --format text|csv|jsonl|json|sqlite\n"
             "                           text: one address a line (default); csv: address,page;\n"
             "                           jsonl: {\"address\", \"page\", \"start\"} one object a line,\n"
@@ -127,6 +131,8 @@ inline constexpr const char* kBadMarker = english("--marker takes exactly one ch
 // A file the run cannot use and why: the system's reason, or one of ours ("cannot write FILE: REASON").
 inline constexpr const char* kCannotRead = english("cannot read %1$s: %2$s");
 inline constexpr const char* kCannotWrite = english("cannot write %1$s: %2$s");
+// --scripts, when the program that runs them is not installed beside this one.
+inline constexpr const char* kNoRenderHelper = english("cannot run the pages' scripts with %1$s: %2$s");
 inline constexpr const char* kStandardOutput = english("standard output");
 // Why a database is refused for resuming: its start addresses are not the first ones of this run.
 // "sites.txt:12 is http://b/ where it holds http://a/".

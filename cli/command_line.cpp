@@ -30,6 +30,7 @@ enum LongOnly : int {
     kParallel,
     kPerHost,
     kCaCert,
+    kScripts,
 };
 
 const option kLongOptions[] = {
@@ -46,6 +47,7 @@ const option kLongOptions[] = {
     {"marker", required_argument, nullptr, 'M'},
     {"valid-only", no_argument, nullptr, kValidOnly},
     {"same-site", no_argument, nullptr, kSameSite},
+    {"scripts", no_argument, nullptr, kScripts},
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"input", required_argument, nullptr, 'i'},
@@ -239,6 +241,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
         case kSameSite:
             options.sameSite = true;
             options.validOnly = true;
+            break;
+        case kScripts:
+            options.runScripts = true;
             break;
         case 'f':
             if (value == "text") {

@@ -41,6 +41,7 @@ struct CliOptions {
     // sameSite only those of the start page's own site; sameSite implies validOnly.
     bool validOnly = false;
     bool sameSite = false;
+    bool runScripts = false; // each page's scripts run too (--scripts)
     OutputFormat format = OutputFormat::Text;
     std::string outputPath; // empty ("-" on the command line): standard output
     std::string inputPath;  // empty: none; "-": standard input

@@ -3,6 +3,7 @@
 #include "address_selection.h"
 #include "cli_texts.h"
 #include "failure_words.h"
+#include "helper_renderer.h"
 #include "interrupt_watch.h"
 #include "line_output.h"
 #include "open_files.h"
@@ -115,6 +116,7 @@ RunOptions runOptionsOf(const CliOptions& options) {
         {"--marker", options.marker},
         {"--valid-only", onOff(options.validOnly)},
         {"--same-site", onOff(options.sameSite)},
+        {"--scripts", onOff(options.runScripts)},
         {"--ignore-robots", onOff(options.ignoreRobots)},
         {"--no-private", onOff(options.noPrivate)},
         {"--timeout", options.timeout ? recordedSeconds(*options.timeout) : "default"},
@@ -173,6 +175,14 @@ int runCommand(const CliOptions& options) {
     if (!options.caFile.empty() && access(options.caFile.c_str(), R_OK) != 0) {
         printError(cli_texts::kCannotRead, options.caFile, std::strerror(errno));
         return kExitUsage;
+    }
+    RunSettings settings;
+    if (options.runScripts) {
+        settings.renderHelper = renderHelperBesideProgram();
+        if (access(settings.renderHelper.c_str(), X_OK) != 0) {
+            printError(cli_texts::kNoRenderHelper, settings.renderHelper, std::strerror(errno));
+            return kExitUsage;
+        }
     }
     const TransferWidth width = widthOf(options);
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
@@ -266,7 +276,6 @@ int runCommand(const CliOptions& options) {
             }
         }
     }
-    RunSettings settings;
     settings.marker = options.marker;
     settings.subPageMode = options.depth >= 1;
     settings.crawlLimits = crawlLimitsOf(options);

@@ -2,6 +2,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS lumeno-mailscan lumeno-mailscan-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Beside the programs, where they look for it (renderHelperBesideProgram()).
+if(TARGET lumeno-mailscan-render)
+    install(TARGETS lumeno-mailscan-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/window/lumeno-mailscan.1 ${PROJECT_SOURCE_DIR}/cli/lumeno-mailscan-cli.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The command line in Simplified Chinese: its messages (found at ../share/locale from the program)
@@ -36,6 +40,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the X11/Wayland platform plugins, a CJK face,
 # without which the Chinese interface shows boxes, Qt's translations of its own texts (context
 # menus, file dialogs, message box buttons in the user's language), and the CA certificates libcurl
-# checks every https site against (libcurl4 only recommends them, and a minimal system has none).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk, qt6-translations-l10n, ca-certificates")
+# checks every https site against (libcurl4 only recommends them, and a minimal system has none),
+# and the browser engine's own process, which lumeno-mailscan-render starts (no library depends on it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk, qt6-translations-l10n, ca-certificates, libqt6webenginecore6-bin")
 include(CPack)

@@ -47,6 +47,7 @@ MainWindow::MainWindow(PageFetch& fetch, QWidget* parent)
     setWindowIcon(programIcon());
     setFixedSize(window_layout::kClientArea);
     restoreScanChoices(controls_);
+    setPageRenderer(nullptr); // until the program hands over the one it found
     placeWhereItWas(*this);
 
     frames_.setInterval(kFrameMs);
@@ -79,7 +80,15 @@ ScanRequest MainWindow::scanRequest() const {
     request.marker = controls_.markerBox->text().toStdString();
     request.mode = controls_.subPageOption->isChecked() ? ScanMode::SubPages : ScanMode::CurrentPage;
     request.validOnly = controls_.validOnlyOption->isChecked();
+    request.runScripts = controls_.scriptsOption->isEnabled() && controls_.scriptsOption->isChecked();
     return request;
+}
+
+void MainWindow::setPageRenderer(PageRenderer* renderer) {
+    engine_.setPageRenderer(renderer);
+    controls_.scriptsOption->setEnabled(renderer != nullptr);
+    controls_.scriptsOption->setToolTip(QString::fromUtf8(renderer != nullptr ? window_texts::kRunScriptsTooltip
+                                                                              : window_texts::kNoRenderHelperTooltip));
 }
 
 void MainWindow::rememberTheScanStarting() {

@@ -39,6 +39,10 @@ public:
     // True when no task runs, or the running one ended within `limit`.
     bool waitForTaskEnd(std::chrono::milliseconds limit) { return runner_.waitForTaskEnd(limit); }
 
+    // What runs the pages' scripts under 执行页面脚本; none (the helper is not installed): the
+    // choice is offered disabled, and says why. Set before the first scan.
+    void setPageRenderer(PageRenderer* renderer);
+
     // A click on the scan button and Enter in the address box both give the scan command.
     void pressScanButton();
     void addressBoxEnterPressed();

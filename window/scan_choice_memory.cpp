@@ -25,6 +25,9 @@ void restoreScanChoices(const WindowControls& controls) {
     if (remembered.validOnly) {
         controls.validOnlyOption->setChecked(*remembered.validOnly);
     }
+    if (remembered.runScripts) {
+        controls.scriptsOption->setChecked(*remembered.runScripts);
+    }
     offerRecentAddresses(*controls.addressBox);
 }
 
@@ -32,7 +35,7 @@ void rememberScanStart(const WindowControls& controls, const QString& startAddre
     settings::rememberScanStart(startAddress, controls.markerBox->text(),
                                 controls.subPageOption->isChecked() ? settings::ScanMode::SubPages
                                                                     : settings::ScanMode::CurrentPage,
-                                controls.validOnlyOption->isChecked());
+                                controls.validOnlyOption->isChecked(), controls.scriptsOption->isChecked());
     offerRecentAddresses(*controls.addressBox);
 }
 

@@ -114,10 +114,14 @@ WindowControls createControls(QWidget& form) {
     // Off at first: the list is what the walk finds unless the user asks for less.
     c.validOnlyOption = place(new QCheckBox(t::kValidOnly, &form), "validOnlyOption", layout::kValidOnlyOption);
     c.validOnlyOption->setToolTip(QString::fromUtf8(t::kValidOnlyTooltip));
+    // Off at first too: running a page's scripts costs a browser engine's time and memory.
+    c.scriptsOption = place(new QCheckBox(t::kRunScripts, &form), "scriptsOption", layout::kScriptsOption);
+    c.scriptsOption->setToolTip(QString::fromUtf8(t::kRunScriptsTooltip));
 
     // The focus moves through the controls that take it in the order of their tab indexes.
-    const std::array<QWidget*, 9> tabOrder{c.addressBox, c.scanButton, c.currentPageOption, c.subPageOption, c.pageList,
-                                           c.mailList,   c.markerBox,  c.validOnlyOption,   c.pageSourceBox};
+    const std::array<QWidget*, 10> tabOrder{c.addressBox,    c.scanButton,   c.currentPageOption, c.subPageOption,
+                                            c.pageList,      c.mailList,     c.markerBox,         c.validOnlyOption,
+                                            c.scriptsOption, c.pageSourceBox};
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) {
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
     }

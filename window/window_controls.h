@@ -33,6 +33,7 @@ struct WindowControls {
     QLabel* statusLabel = nullptr;
     QLabel* addressCaption = nullptr;
     QCheckBox* validOnlyOption = nullptr;
+    QCheckBox* scriptsOption = nullptr; // run each page's scripts too
 };
 
 // Gives `form` the font size its layout was drawn for and creates the controls on it in the

@@ -41,6 +41,8 @@ inline constexpr Twips kStatusLabel{120, 5760, 9375, 495};
 inline constexpr Twips kAddressCaption{120, 120, 975, 255};
 // Beside the marker box, on the line of the option buttons: the choice to list valid addresses alone.
 inline constexpr Twips kValidOnlyOption{3135, 720, 1905, 255};
+// Beside it, to the scan button's right edge: the choice to run each page's scripts too.
+inline constexpr Twips kScriptsOption{5160, 720, 1695, 255};
 
 // The marker box's face: SimSun where installed (Windows fonts), else the CJK serif face Debian
 // ships, which looks closest to it.

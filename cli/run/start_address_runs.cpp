@@ -38,14 +38,18 @@ StartAddressRuns::StartAddressRuns(const RunSettings& settings, RunProgress& pro
     : progress_(progress)
     , downloads_(settings.fetch, settings.width)
     , heldCap_(settings.heldResultsCap) {
+    if (!settings.renderHelper.empty()) {
+        renderer_ = std::make_unique<HelperRenderer>(settings.renderHelper);
+    }
     ScanRequest request;
     request.marker = settings.marker;
     request.mode = settings.subPageMode ? ScanMode::SubPages : ScanMode::CurrentPage;
     request.limits = settings.crawlLimits;
     request.validOnly = settings.validOnly;
     request.sameSite = settings.sameSite;
+    request.runScripts = renderer_ != nullptr;
     for (int job = 0; job < settings.jobs; ++job) {
-        workers_.push_back(std::make_unique<TaskWorker>(request, progress_, downloads_));
+        workers_.push_back(std::make_unique<TaskWorker>(request, progress_, downloads_, renderer_.get()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "crawl_limits.h"
 #include "fetch_options.h"
+#include "helper_renderer.h"
 #include "run_progress.h"
 #include "run_report.h"
 #include "shared_downloads.h"
@@ -39,6 +40,9 @@ struct RunSettings {
     // begins until the earlier one has ended and they have been handed over.
     std::size_t heldResultsCap = kHeldResultsCap;
     FetchOptions fetch;
+    // The program that runs the pages' scripts (helper_renderer.h), shared by every task; empty:
+    // the pages' own bytes alone are walked.
+    std::string renderHelper;
 };
 
 // Scans the start addresses of a source, each as one task of an engine of its own, several at once
@@ -74,6 +78,7 @@ private:
 
     RunProgress& progress_;
     SharedDownloads downloads_;
+    std::unique_ptr<HelperRenderer> renderer_; // under RunSettings::renderHelper; before the workers
     std::vector<std::unique_ptr<TaskWorker>> workers_;
     const std::size_t heldCap_;
 

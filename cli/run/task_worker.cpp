@@ -4,11 +4,13 @@
 
 namespace lumeno {
 
-TaskWorker::TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads)
+TaskWorker::TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads, PageRenderer* renderer)
     : request_(std::move(request))
     , report_(progress)
     , fetch_(downloads)
-    , engine_(report_, fetch_) {}
+    , engine_(report_, fetch_) {
+    engine_.setPageRenderer(renderer);
+}
 
 StartAddressResult TaskWorker::run(const std::string& startAddress, const std::atomic<bool>& stop) {
     StartAddressResult result;

@@ -14,8 +14,10 @@ namespace lumeno {
 // whose downloads go through the run's shared transfer loop. Reused for task after task.
 class TaskWorker {
 public:
-    // `request`: every task's, but for its address.
-    TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads);
+    // `request`: every task's, but for its address. `renderer`: what runs the pages' scripts, shared
+    // with the other workers; none: not run.
+    TaskWorker(ScanRequest request, RunProgress& progress, SharedDownloads& downloads,
+               PageRenderer* renderer = nullptr);
 
     // Runs the task of `startAddress` on the calling thread and returns what it found. `stop` set
     // before the task begins stops it at once.

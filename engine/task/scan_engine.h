@@ -3,6 +3,7 @@
 #include "address_extractor.h"
 #include "dropped_addresses.h"
 #include "page_fetch.h"
+#include "page_renderer.h"
 #include "run_state.h"
 #include "scan_context.h"
 #include "scan_events.h"
@@ -67,6 +68,10 @@ public:
     // Of a task asked for the start page's site alone: its host has no site (an IP address,
     // "localhost"), so the task kept no address.
     bool startPageHasNoSite() const;
+
+    // What runs a page's scripts for a request that asks for it; none: such a request walks the
+    // pages' own bytes alone. Set while no task runs; the renderer outlives the engine's tasks.
+    void setPageRenderer(PageRenderer* renderer) { renderer_ = renderer; }
     const std::string& startPageAddress() const { return ctx_.startPageAddress; }
 
 private:
@@ -102,6 +107,9 @@ private:
     bool siteTimeSpent() const;
     bool stopHonoured();
     class ListingSink;
+    // The document `text`'s scripts leave, walked for addresses the page's own bytes did not show;
+    // false when it honoured a stop.
+    bool scanRenderedPage(std::string_view text, std::string_view marker, std::string_view pageAddress);
     // Calls `onLink` with every page the `href=` values of `text`, the page served from
     // `pageAddress`, resolve to (against its <base href> if it has one); false when it honoured a stop.
     bool forEachLink(std::string_view text, const std::string& pageAddress,
@@ -131,6 +139,7 @@ private:
     // Guarded by the run-state lock; stop_ is written with it.
     RunState runState_ = RunState::Idle;
     TaskStop stop_;
+    PageRenderer* renderer_ = nullptr;
     // Lock order: taken first; under it only the front end's own lock, in the events of the run
     // state. Never held while the fetch is called: a stop leaves it before it wakes the fetch, so
     // that it waits for no download.

@@ -24,6 +24,9 @@ struct ScanRequest {
     // Of the valid addresses only those of the start page's own site, by its registrable domain
     // after redirects; implies validOnly.
     bool sameSite = false;
+    // Each page's scripts run too (the engine's PageRenderer), and the document they leave is walked
+    // after the page's own bytes.
+    bool runScripts = false;
 };
 
 } // namespace lumeno

@@ -271,7 +271,7 @@ TEST(ManySites, ASignalWhileTheInputIsStillOpenEndsTheRun) {
         [](httplib::Server& s) { s.Get("/", [](const auto&, auto& res) { html(res, "one@site.example"); }); });
     ChildProcess child({"-m", "current", "--input", "-"}, site.url("/") + "\n", ChildProcess::Terminal::StandardError,
                        {}, ChildProcess::InputEnd::LeftOpen);
-    ASSERT_TRUE(child.waitForError(" 1 addresses"));
+    ASSERT_TRUE(child.waitForError(" 1 address"));
     const auto interrupted = std::chrono::steady_clock::now();
     child.interrupt();
     const ChildOutcome run = child.finish();

@@ -11,6 +11,7 @@ const QString kAddressKey = QStringLiteral("scan/address");
 const QString kMarkerKey = QStringLiteral("scan/marker");
 const QString kModeKey = QStringLiteral("scan/mode");
 const QString kValidOnlyKey = QStringLiteral("scan/validOnly");
+const QString kRunScriptsKey = QStringLiteral("scan/runScripts");
 const QString kRecentAddressesKey = QStringLiteral("scan/recentAddresses");
 
 const QString kSubPagesName = QStringLiteral("subPages");
@@ -71,10 +72,11 @@ QStringList recentIn(const QSettings& store) {
 ScanChoices rememberedScan() {
     const QSettings store;
     return {nonEmpty(readText(store, kAddressKey)), nonEmpty(readText(store, kMarkerKey)),
-            modeNamed(readText(store, kModeKey)), choiceNamed(readText(store, kValidOnlyKey))};
+            modeNamed(readText(store, kModeKey)), choiceNamed(readText(store, kValidOnlyKey)),
+            choiceNamed(readText(store, kRunScriptsKey))};
 }
 
-void rememberScanStart(const QString& address, const QString& marker, ScanMode mode, bool validOnly) {
+void rememberScanStart(const QString& address, const QString& marker, ScanMode mode, bool validOnly, bool runScripts) {
     QSettings store;
     if (!address.isEmpty()) {
         store.setValue(kAddressKey, address);
@@ -85,6 +87,7 @@ void rememberScanStart(const QString& address, const QString& marker, ScanMode m
     }
     store.setValue(kModeKey, mode == ScanMode::SubPages ? kSubPagesName : kCurrentPageName);
     store.setValue(kValidOnlyKey, validOnly ? kYes : kNo);
+    store.setValue(kRunScriptsKey, runScripts ? kYes : kNo);
     store.sync();
 }
 

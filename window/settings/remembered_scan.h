@@ -18,7 +18,8 @@ struct ScanChoices {
     std::optional<QString> address;
     std::optional<QString> marker;
     std::optional<ScanMode> mode;
-    std::optional<bool> validOnly; // list valid addresses alone
+    std::optional<bool> validOnly;  // list valid addresses alone
+    std::optional<bool> runScripts; // run each page's scripts too
 };
 
 inline constexpr qsizetype kRecentAddressLimit = 20;
@@ -28,7 +29,7 @@ ScanChoices rememberedScan();
 // Saves the choices of a scan that starts now and puts its address in front of the recent
 // addresses; an empty address or marker is not saved, the last one saved stays. Written through to
 // the file before returning.
-void rememberScanStart(const QString& address, const QString& marker, ScanMode mode, bool validOnly);
+void rememberScanStart(const QString& address, const QString& marker, ScanMode mode, bool validOnly, bool runScripts);
 
 // The addresses scanned most recently, newest first, without duplicates or empty ones, at most
 // kRecentAddressLimit.

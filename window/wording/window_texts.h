@@ -36,6 +36,12 @@ inline constexpr const char* kValidOnly = "只列有效地址";
 inline constexpr const char* kValidOnlyTooltip =
     "只列出可以写信的地址:域名须以公共后缀列表中的后缀结尾(如 .com、.co.uk),"
     "rand@0.8.5、logo@2x.png 之类不列出;域名大小写不同的视为同一地址。从下次扫描起生效";
+// The choice to run each page's scripts ("执行页面脚本", run the page's scripts), taken as a scan starts.
+inline constexpr const char* kRunScripts = "执行页面脚本";
+inline constexpr const char* kRunScriptsTooltip =
+    "在浏览器引擎中运行每个网页的脚本,并列出脚本写出的地址(每页至多 5 秒);"
+    "只下载本站的脚本文件,网页请求的其他内容一概不取。从下次扫描起生效";
+inline constexpr const char* kNoRenderHelperTooltip = "未找到 lumeno-mailscan-render,无法执行页面脚本";
 
 // The lists' context menus.
 inline constexpr const char* kCopy = "复制";

@@ -111,7 +111,7 @@ TEST(Crawl, APageWhoseAnalysisFailsIsReportedAndTheCrawlGoesOn) {
     };
     crawl.run();
     const Lines status = crawl.writes("status");
-    EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:out of room"), status.end());
+    EXPECT_NE(std::find(status.begin(), status.end(), "下载时发生错误:程序内部错误(out of room)"), status.end());
     // What the failed analysis listed stays; the rest of that page is not read.
     EXPECT_EQ(crawl.view.mails.items(), (Lines{"u0@cd.ef", "bad@cd.ef", "u1@cd.ef", "u2@cd.ef"}));
     EXPECT_EQ(crawl.view.status, "任务结束");
