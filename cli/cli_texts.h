@@ -32,6 +32,8 @@ inline constexpr const char* kUsage =
             "      --timeout S          give up a page not whole within S seconds (default 60;\n"
             "                           0: no limit); a host whose pages time out 3 times in a\n"
             "                           row is given up for the rest of the run\n"
+            "      --site-time S        give each start address S seconds at most (90, 1.5m, 2h):\n"
+            "                           then its pages not yet requested are skipped\n"
             "      --no-private         refuse to connect to loopback, private, link-local,\n"
             "                           unique-local, carrier-grade NAT and multicast addresses\n"
             "  -M, --marker M           the character addresses are found around (default \"@\")\n"
@@ -58,7 +60,9 @@ inline constexpr const char* kUsage =
             "                           sqlite: a database (needs --output), each start\n"
             "                           address committed when done: the same command run\n"
             "                           again resumes after the start addresses it holds\n"
-            "  -o, --output FILE        write the result to FILE instead of standard output\n"
+            "      --retry-failed       resuming a database, scan again the start addresses\n"
+            "                           whose start page failed\n"
+            "  -o, --output FILE        write the result to FILE (- or none: standard output)\n"
             "  -i, --input FILE         read start addresses from FILE (- for standard input), one a\n"
             "                           line, as they are needed; blank lines and lines starting\n"
             "                           with # are skipped, a line that is no address is reported\n"
@@ -70,7 +74,8 @@ inline constexpr const char* kUsage =
             "                           default 6)\n"
             "      --cacert FILE        trust the CA certificates of FILE (PEM) for https instead\n"
             "                           of the system's\n"
-            "  -q, --quiet              no progress line on a terminal (failures are still shown)\n"
+            "  -q, --quiet              no progress line on a terminal and no summary at the end\n"
+            "                           (failures are still shown)\n"
             "  -h, --help               show this help and exit\n"
             "  -V, --version            show the version and exit\n"
             "\n"
@@ -115,6 +120,8 @@ inline constexpr const char* kBadRate =
     english("--rate takes a number of requests a second from 0.0000116 (one a day) to 1000000, not \"%s\"");
 inline constexpr const char* kBadTimeout =
     english("--timeout takes a number of seconds up to a day (0: no limit), not \"%s\"");
+inline constexpr const char* kBadSiteTime =
+    english("--site-time takes a number of seconds (or minutes with m, hours with h) up to a week, not \"%s\"");
 inline constexpr const char* kBadUserAgent = english("--user-agent takes one line");
 inline constexpr const char* kBadHeader = english("--header takes \"Name: value\" on one line, not \"%s\"");
 inline constexpr const char* kModeAgainstDepth =
@@ -128,9 +135,33 @@ inline constexpr const char* kCannotWrite = english("cannot write %1$s: %2$s");
 inline constexpr const char* kNoRenderHelper = english("cannot run the pages' scripts with %1$s: %2$s");
 inline constexpr const char* kStandardOutput = english("standard output");
 // Why a database is refused for resuming: its start addresses are not the first ones of this run.
-inline constexpr PluralMessage kOtherRun =
-    englishPlural("its first %s start address is not this run's: give another file",
-                  "its first %s start addresses are not this run's: give another file");
+// "sites.txt:12 is http://b/ where it holds http://a/".
+inline constexpr const char* kOtherRun =
+    english("it holds the results of other start addresses: %1$s is %2$s where it holds %3$s: give another file");
+inline constexpr const char* kShorterRun =
+    english("it holds the results of more start addresses than this run has (%s): give another file");
+// Why a database is refused for resuming: the options that shape results differ. "--depth was 0,
+// is 1 now".
+inline constexpr const char* kOtherOptions =
+    english("it holds a run with other options: %1$s was \"%2$s\", is \"%3$s\" now: give the same options or "
+            "another file");
+inline constexpr const char* kNotOurs = english("it is a database of another program: give another file");
+inline constexpr const char* kOlderSchema =
+    english("it holds the results of an earlier version of lumeno-mailscan-cli, whose tables are other: give "
+            "another file");
+inline constexpr const char* kNewerSchema =
+    english("it holds the results of a later version of lumeno-mailscan-cli: give another file");
+// The summary on standard error at the end of a run: "Done: 3 start addresses, 120 pages, 57
+// addresses, 2 failures (http-status 1, timeout 1) in 12 s".
+inline constexpr const char* kSummaryDone = english("Done: %1$s, %2$s, %3$s, %4$s%5$s in %6$s");
+inline constexpr const char* kSummaryStopped = english("Stopped: %1$s, %2$s, %3$s, %4$s%5$s in %6$s");
+inline constexpr PluralMessage kStartAddresses = englishPlural("%s start address", "%s start addresses");
+inline constexpr PluralMessage kPages = englishPlural("%s page", "%s pages");
+inline constexpr PluralMessage kAddresses = englishPlural("%s address", "%s addresses");
+inline constexpr PluralMessage kFailures = englishPlural("%s failure", "%s failures");
+inline constexpr PluralMessage kSeconds = englishPlural("%s second", "%s seconds");
+// The failures by kind after their count: " (http-status 1, timeout 1)"; the kinds are JSON's.
+inline constexpr const char* kByKind = english(" (%s)");
 // Why the output file is refused when it is the input file.
 inline constexpr const char* kOutputIsInput = english("it is the --input file, which writing would empty");
 

@@ -25,6 +25,8 @@ enum LongOnly : int {
     kNoPrivate,
     kValidOnly,
     kSameSite,
+    kRetryFailed,
+    kSiteTime,
     kParallel,
     kPerHost,
     kCaCert,
@@ -40,6 +42,7 @@ const option kLongOptions[] = {
     {"user-agent", required_argument, nullptr, 'A'},
     {"header", required_argument, nullptr, 'H'},
     {"timeout", required_argument, nullptr, kTimeout},
+    {"site-time", required_argument, nullptr, kSiteTime},
     {"no-private", no_argument, nullptr, kNoPrivate},
     {"marker", required_argument, nullptr, 'M'},
     {"valid-only", no_argument, nullptr, kValidOnly},
@@ -53,6 +56,7 @@ const option kLongOptions[] = {
     {"per-host", required_argument, nullptr, kPerHost},
     {"cacert", required_argument, nullptr, kCaCert},
     {"quiet", no_argument, nullptr, 'q'},
+    {"retry-failed", no_argument, nullptr, kRetryFailed},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -91,6 +95,21 @@ std::optional<double> positiveNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+// A time budget: a positive number of seconds, or of minutes or hours with "m" or "h" after it
+// ("90", "1.5m", "2h"); a week at most.
+std::optional<std::chrono::milliseconds> budget(std::string_view text) {
+    double unit = 1;
+    if (text.ends_with('s') || text.ends_with('m') || text.ends_with('h')) {
+        unit = text.back() == 'h' ? 3600 : text.back() == 'm' ? 60 : 1;
+        text.remove_suffix(1);
+    }
+    const auto number = positiveNumber(text);
+    if (!number || *number * unit > 7.0 * 24 * 60 * 60) {
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(*number * unit * 1000)));
 }
 
 // HTTP's token characters, of which a header's name is made.
@@ -198,6 +217,14 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             options.timeout = std::chrono::milliseconds(static_cast<long long>(std::ceil(*seconds * 1000)));
             break;
         }
+        case kSiteTime: {
+            const auto siteTime = budget(value);
+            if (!siteTime) {
+                return badValue(cli_texts::kBadSiteTime, value);
+            }
+            options.siteTime = *siteTime;
+            break;
+        }
         case kNoPrivate:
             options.noPrivate = true;
             break;
@@ -237,7 +264,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             if (value.empty()) {
                 return usageError(translated(cli_texts::kEmptyOutput));
             }
-            options.outputPath = value;
+            // "-" is standard output, as tools write it.
+            options.outputPath = value == "-" ? std::string() : std::string(value);
             break;
         case 'i':
             options.inputPath = value;
@@ -274,6 +302,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
             break;
         case 'q':
             options.quiet = true;
+            break;
+        case kRetryFailed:
+            options.retryFailed = true;
             break;
         case 'h':
             parsed.action = ParsedCommandLine::Action::Help;

@@ -34,6 +34,7 @@ struct CliOptions {
     std::string userAgent;
     std::vector<std::string> headers;                 // "Name: value", checked
     std::optional<std::chrono::milliseconds> timeout; // empty: the fetch's default; zero: none
+    std::chrono::milliseconds siteTime{0};            // the budget of each start address; zero: none
     bool noPrivate = false;
     std::string marker = "@";
     // Write only the addresses a person can write to (the Public Suffix List's judgement), and with
@@ -42,9 +43,11 @@ struct CliOptions {
     bool sameSite = false;
     bool runScripts = false; // each page's scripts run too (--scripts)
     OutputFormat format = OutputFormat::Text;
-    std::string outputPath; // empty: standard output
+    std::string outputPath; // empty ("-" on the command line): standard output
     std::string inputPath;  // empty: none; "-": standard input
     bool quiet = false;
+    // Resuming a database: scan again the start addresses whose start page failed.
+    bool retryFailed = false;
     int jobs = 0; // start addresses in progress together; 0: as many as `parallel`
     int parallel = kDefaultParallel;
     int perHost = kDefaultPerHost;

@@ -7,10 +7,12 @@
 #include "interrupt_watch.h"
 #include "line_output.h"
 #include "open_files.h"
+#include "output_file.h"
 #include "printable.h"
 #include "public_address.h"
 #include "report_writer.h"
 #include "run_progress.h"
+#include "run_summary.h"
 #include "sqlite_report.h"
 #include "start_address_runs.h"
 #include "start_address_source.h"
@@ -18,11 +20,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -39,42 +43,6 @@ void printError(const char* message, std::string_view file, std::string_view rea
     const std::string line = filled(translated(message), {printable(file), reason});
     std::fprintf(stderr, "%s: %s\n", cli_texts::kProgramName, line.c_str());
 }
-
-// The output file, opened before the scans, so that a wrong path is reported at once, not after an
-// hour's crawl.
-class OutputFile {
-public:
-    explicit OutputFile(const std::string& path) {
-        if (!path.empty()) {
-            fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            owned_ = true;
-        }
-    }
-    ~OutputFile() {
-        if (owned_ && fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    OutputFile(OutputFile&&) = delete;
-    OutputFile& operator=(OutputFile&&) = delete;
-
-    int fd() const { return fd_; }
-    // Closes a file of its own, so that an error of the file system's last write is seen; 0 or errno.
-    int close() {
-        if (!owned_ || fd_ < 0) {
-            return 0;
-        }
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_ = STDOUT_FILENO;
-    bool owned_ = false;
-};
 
 FetchOptions fetchOptionsOf(const CliOptions& options) {
     FetchOptions fetch;
@@ -99,6 +67,9 @@ FetchOptions fetchOptionsOf(const CliOptions& options) {
 CrawlLimits crawlLimitsOf(const CliOptions& options) {
     CrawlLimits limits;
     limits.depth = std::max(options.depth, 1);
+    // The start page is scanned at every depth, as --depth 0 scans it.
+    limits.startPageToo = true;
+    limits.siteTime = options.siteTime;
     if (options.maxPages) {
         limits.maxPages = *options.maxPages;
     } else if (options.depth >= 2) {
@@ -118,6 +89,63 @@ bool outputIsTheInput(const CliOptions& options) {
     const int read = options.inputPath == "-" ? fstat(STDIN_FILENO, &input) : stat(options.inputPath.c_str(), &input);
     return read == 0 && stat(options.outputPath.c_str(), &output) == 0 && input.st_dev == output.st_dev &&
            input.st_ino == output.st_ino;
+}
+
+// A time as a database records it: seconds, "1.5" or "60", "none" for no limit.
+std::string recordedSeconds(std::chrono::milliseconds time) {
+    if (time.count() == 0) {
+        return "none";
+    }
+    std::string text = std::to_string(time.count() / 1000);
+    if (const long long fraction = time.count() % 1000; fraction != 0) {
+        std::string digits = std::to_string(1000 + fraction).substr(1);
+        digits.erase(digits.find_last_not_of('0') + 1);
+        text += "." + digits;
+    }
+    return text;
+}
+
+// The options that shape a run's results, as a database records them: a resume with others would mix
+// two runs in one.
+RunOptions runOptionsOf(const CliOptions& options) {
+    const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
+    return {
+        {"version", LUMENO_VERSION},
+        {"--depth", std::to_string(options.depth)},
+        {"--max-pages", options.maxPages ? std::to_string(*options.maxPages) : "default"},
+        {"--marker", options.marker},
+        {"--valid-only", onOff(options.validOnly)},
+        {"--same-site", onOff(options.sameSite)},
+        {"--scripts", onOff(options.runScripts)},
+        {"--ignore-robots", onOff(options.ignoreRobots)},
+        {"--no-private", onOff(options.noPrivate)},
+        {"--timeout", options.timeout ? recordedSeconds(*options.timeout) : "default"},
+        {"--site-time", recordedSeconds(options.siteTime)},
+    };
+}
+
+// Why a database is not this run's, in the user's language.
+std::string refusalWords(const DatabaseRefusal& refusal) {
+    switch (refusal.reason) {
+    case DatabaseRefusal::Reason::NotOurs:
+        return translated(cli_texts::kNotOurs);
+    case DatabaseRefusal::Reason::OlderSchema:
+        return translated(cli_texts::kOlderSchema);
+    case DatabaseRefusal::Reason::NewerSchema:
+        return translated(cli_texts::kNewerSchema);
+    case DatabaseRefusal::Reason::OtherOptions:
+        break;
+    }
+    return filled(translated(cli_texts::kOtherOptions), {refusal.option, refusal.recorded, refusal.given});
+}
+
+// The addresses --valid-only leaves out of each result, counted into it.
+void select(AddressSelection& selection, StartAddressResult& result) {
+    const DroppedAddresses before = selection.dropped();
+    selection.apply(result);
+    const DroppedAddresses& after = selection.dropped();
+    result.leftOut = DroppedAddresses{after.invalid - before.invalid, after.otherSite - before.otherSite,
+                                      after.sameAddress - before.sameAddress};
 }
 
 // The width asked for, within the open files the system allows once the soft limit is raised to the
@@ -159,12 +187,23 @@ int runCommand(const CliOptions& options) {
     const TransferWidth width = widthOf(options);
     ProgressLine progressLine(stderr, !options.quiet && isatty(STDERR_FILENO) == 1);
     RunProgress progress(progressLine);
+    std::mutex repeatedMutex;
+    std::vector<std::string> repeated; // the start addresses listed again, as given
     std::optional<StartAddressSource> source;
     try {
-        source.emplace(options.addresses, options.inputPath, [&](std::string_view line) {
-            progress.failure(line);
-            progress.startAddressDone();
-        });
+        source.emplace(
+            options.addresses, options.inputPath,
+            [&](std::string_view line) {
+                progress.failure(line);
+                progress.startAddressDone();
+            },
+            [&](std::string_view where, std::string_view address) {
+                progress.skipped(std::string(cli_texts::kProgramName) + ": " + std::string(where) + ": " +
+                                 filled(translated(run_texts::kRepeated), {printable(address)}));
+                progress.startAddressDone();
+                const std::lock_guard lock(repeatedMutex);
+                repeated.emplace_back(address);
+            });
     } catch (const std::system_error& failure) {
         printError(cli_texts::kCannotRead, options.inputPath, failure.code().message());
         return kExitUsage;
@@ -174,38 +213,55 @@ int runCommand(const CliOptions& options) {
     }
     std::optional<SqliteReport> database;
     if (options.format == OutputFormat::Sqlite) {
-        try {
-            database.emplace(options.outputPath);
-        } catch (const DatabaseError& failure) {
-            printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(failure.failure()));
+        const auto cannotWrite = [&options](std::string_view why) {
+            printError(cli_texts::kCannotWrite, options.outputPath, why);
             return kExitUsage;
+        };
+        try {
+            database.emplace(options.outputPath, runOptionsOf(options));
+        } catch (const DatabaseRefusal& refusal) {
+            return cannotWrite(refusalWords(refusal));
+        } catch (const DatabaseError& failure) {
+            return cannotWrite(databaseFailureMessage(failure.failure()));
         }
-        // Resuming: the start addresses the database holds are this run's first ones, done already.
-        const std::vector<std::string>& committed = database->committedStarts();
-        for (std::size_t index = 0; index < committed.size(); ++index) {
+        // Resuming: the start addresses the database holds are this run's first ones, done already
+        // (those whose start page failed scanned again under --retry-failed, first).
+        std::vector<std::string> again;
+        for (const SqliteReport::CommittedStart& committed : database->committedStarts()) {
             const std::optional<std::string> next = source->next();
-            // Stored as UTF-8 alone (sqlite_report.h): compared as it was stored.
-            if (!next || utf8::percentEscaped(*next) != committed[index]) {
-                printError(
-                    cli_texts::kCannotWrite, options.outputPath,
-                    filled(translated(cli_texts::kOtherRun, committed.size()), {std::to_string(committed.size())}));
-                return kExitUsage;
+            if (!next) {
+                return cannotWrite(
+                    filled(translated(cli_texts::kShorterRun), {std::to_string(database->committedStarts().size())}));
             }
-            progress.startAddressDone();
+            // Stored as UTF-8 alone (sqlite_report.h): compared as it was stored.
+            if (utf8::percentEscaped(*next) != committed.start) {
+                return cannotWrite(filled(translated(cli_texts::kOtherRun),
+                                          {source->where(), printable(*next), printable(committed.start)}));
+            }
+            if (options.retryFailed && committed.startPageFailed) {
+                database->scanAgain(committed.start);
+                again.push_back(*next);
+            } else {
+                progress.startAddressDone();
+            }
         }
+        source->handOutFirst(std::move(again));
     }
     // A database is no stream: its file is SQLite's alone.
-    OutputFile outputFile(database ? std::string() : options.outputPath);
+    OutputFile outputFile(database ? std::string() : options.outputPath, options.format == OutputFormat::Json);
     if (outputFile.fd() < 0) {
-        printError(cli_texts::kCannotWrite, options.outputPath, std::strerror(errno));
+        printError(cli_texts::kCannotWrite, options.outputPath, std::strerror(outputFile.openError()));
         return kExitUsage;
     }
 
     LineOutput output(outputFile.fd());
-    std::optional<ReportWriter> writer;
+    // Results to the terminal that shows the progress never share its line.
+    const bool besideProgress = options.outputPath.empty() && progressLine.enabled() && isatty(STDOUT_FILENO) == 1;
+    std::optional<FileReport> file;
     if (!database) {
-        writer.emplace(options.format, output);
+        file.emplace(options.format, output, !besideProgress);
     }
+    ReportWriter& writer = database ? static_cast<ReportWriter&>(*database) : *file;
     std::optional<AddressSelection> selection;
     if (options.validOnly) {
         selection.emplace(options.marker);
@@ -234,67 +290,84 @@ int runCommand(const CliOptions& options) {
     settings.width = width;
     settings.fetch = fetchOptionsOf(options);
     StartAddressRuns runs(settings, progress);
+    RunSummary summary;
     bool startPageFailed = false;
     int signal = 0;
     {
         // Watched until the output is written: a signal while the JSON document is written must not
         // cut it short.
         const InterruptWatch interrupt([&runs] { runs.requestStop(); });
-        // Results to the terminal that shows the progress never share its line.
-        const bool besideProgress = options.outputPath.empty() && progressLine.enabled() && isatty(STDOUT_FILENO) == 1;
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
             if (selection) {
-                selection->apply(result);
+                select(*selection, result);
             }
-            if (database) {
-                database->add(result);
-            } else if (besideProgress) {
-                progressLine.writeBeside([&] { writer->add(result); });
+            summary.add(result);
+            if (besideProgress) {
+                progressLine.writeBeside([&] { writer.add(result); });
             } else {
-                writer->add(result);
+                writer.add(result);
             }
             // A full disk or a closed pipe will not take the rest either: stop at once rather than
             // download what cannot be written.
-            if (output.error() != 0 || (database && database->error())) {
+            if (writer.failed()) {
                 runs.requestStop();
             }
         });
         signal = interrupt.signalNumber();
         // The tasks have ended, and their progress with them: the document starts a line of its own.
         progressLine.clear();
-        if (writer) {
-            writer->finish(signal != 0,
-                           selection ? std::optional<DroppedAddresses>(selection->dropped()) : std::nullopt);
+        RunEnd end;
+        end.interrupted = signal != 0;
+        if (selection) {
+            end.dropped = selection->dropped();
         }
+        {
+            const std::lock_guard lock(repeatedMutex);
+            end.repeated = repeated;
+        }
+        writer.finish(end);
     }
-
-    if (database && database->error()) {
-        printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(*database->error()));
-        return kExitUsage;
+    // The summary is the last line: after what went wrong, if anything did.
+    bool writeFailed = false;
+    bool closedByReader = false;
+    const auto failed = [&writeFailed](int status) {
+        writeFailed = true;
+        return status;
+    };
+    const int status = [&] {
+        if (database && database->error()) {
+            printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(*database->error()));
+            return failed(kExitUsage);
+        }
+        startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
+        const int writeError = output.error() != 0 ? output.error() : outputFile.finish(true);
+        // Standard output closed by its reader (`| head`): it has what it wanted; end quietly, with the
+        // status of a program that SIGPIPE ended, as other tools end there.
+        if (writeError == EPIPE && options.outputPath.empty()) {
+            closedByReader = true;
+            return kExitSignalBase + SIGPIPE;
+        }
+        if (writeError != 0) {
+            const std::string where =
+                options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
+            printError(cli_texts::kCannotWrite, where, std::strerror(writeError));
+            return failed(kExitUsage);
+        }
+        if (source->readError() != 0) {
+            const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
+            printError(cli_texts::kCannotRead, what, std::strerror(source->readError()));
+            return failed(kExitUsage);
+        }
+        if (signal != 0) {
+            return kExitSignalBase + signal;
+        }
+        return startPageFailed || source->skippedLines() ? kExitStartPageFailed : kExitAllStartPages;
+    }();
+    if (!options.quiet && !closedByReader) {
+        std::fprintf(stderr, "%s\n", summary.words(signal != 0 || writeFailed).c_str());
     }
-    startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
-    const int writeError = output.error() != 0 ? output.error() : outputFile.close();
-    // Standard output closed by its reader (`| head`): it has what it wanted; end quietly, with the
-    // status of a program that SIGPIPE ended, as other tools end there.
-    if (writeError == EPIPE && options.outputPath.empty()) {
-        return kExitSignalBase + SIGPIPE;
-    }
-    if (writeError != 0) {
-        const std::string where =
-            options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
-        printError(cli_texts::kCannotWrite, where, std::strerror(writeError));
-        return kExitUsage;
-    }
-    if (source->readError() != 0) {
-        const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
-        printError(cli_texts::kCannotRead, what, std::strerror(source->readError()));
-        return kExitUsage;
-    }
-    if (signal != 0) {
-        return kExitSignalBase + signal;
-    }
-    return startPageFailed || source->skippedLines() ? kExitStartPageFailed : kExitAllStartPages;
+    return status;
 }
 
 } // namespace lumeno

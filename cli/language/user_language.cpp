@@ -46,6 +46,10 @@ const char* inWords(Words words, PluralMessage message, unsigned long count) {
     return dngettext(kDomain, message.singular, message.plural, count);
 }
 
+std::string counted(PluralMessage message, unsigned long count) {
+    return filled(dngettext(kDomain, message.singular, message.plural, count), {std::to_string(count)});
+}
+
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values) {
     const auto valueAt = [&values](std::size_t index) {
         return index < values.size() ? values.begin()[index] : std::string_view();

@@ -48,6 +48,9 @@ inline const char* translated(PluralMessage message, unsigned long count) {
     return inWords(Words::User, message, count);
 }
 
+// The form of `message` for `count` in the locale's language, with the count filled in for "%s".
+std::string counted(PluralMessage message, unsigned long count);
+
 // `pattern` with "%1$s" ... "%9$s" replaced by the value of that number, "%s" by the next value in
 // turn, and "%%" by "%". A translation may reorder the values; a missing value is left empty.
 std::string filled(std::string_view pattern, std::initializer_list<std::string_view> values);

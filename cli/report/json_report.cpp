@@ -86,16 +86,21 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-std::string jsonReport(const RunReport& report) {
-    std::string out = "{\n";
-    appendArray(out, "addresses", report.addresses.size(), [&](std::size_t index) {
-        out += '{';
-        appendMember(out, "address", report.addresses.at(index));
-        out += ", ";
-        appendMember(out, "page", report.addressPages.at(index));
-        out += '}';
-    });
-    out += ",\n";
+std::string jsonDocumentStart() {
+    return "{\n  \"addresses\": [";
+}
+
+std::string jsonAddressElement(bool first, std::string_view address, std::string_view page) {
+    std::string out = first ? "\n    {" : ",\n    {";
+    appendMember(out, "address", address);
+    out += ", ";
+    appendMember(out, "page", page);
+    out += '}';
+    return out;
+}
+
+std::string jsonDocumentEnd(const RunReport& report) {
+    std::string out = report.addresses.size() == 0 ? "],\n" : "\n  ],\n";
     appendArray(out, "pages", report.pages.size(),
                 [&](std::size_t index) { appendJsonString(out, report.pages.at(index)); });
     out += ",\n";
@@ -108,6 +113,16 @@ std::string jsonReport(const RunReport& report) {
         out += ",\n  \"dropped\": {\"invalid\": " + std::to_string(report.dropped->invalid) +
                ", \"other-site\": " + std::to_string(report.dropped->otherSite) +
                ", \"same-address\": " + std::to_string(report.dropped->sameAddress) + "}";
+    }
+    if (!report.repeated.empty()) {
+        out += ",\n";
+        appendArray(out, "repeated", report.repeated.size(),
+                    [&](std::size_t index) { appendJsonString(out, report.repeated[index]); });
+    }
+    if (report.interrupted) {
+        out += ",\n";
+        appendArray(out, "cut-short", report.cutShort.size(),
+                    [&](std::size_t index) { appendJsonString(out, report.cutShort[index]); });
     }
     out += ",\n  \"interrupted\": ";
     out += report.interrupted ? "true" : "false";

@@ -50,4 +50,11 @@ std::string jsonlOutcomeRecord(PageOutcome outcome, const PageFailure& failure, 
     return out;
 }
 
+std::string jsonlCutShortRecord(std::string_view start) {
+    std::string out = "{\"cut-short\": ";
+    appendJsonString(out, start);
+    out += "}\n";
+    return out;
+}
+
 } // namespace lumeno

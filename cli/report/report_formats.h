@@ -33,10 +33,21 @@ std::string streamRecord(OutputFormat format, std::string_view address, std::str
 enum class PageOutcome { Failed, Skipped };
 std::string jsonlOutcomeRecord(PageOutcome outcome, const PageFailure& failure, std::string_view start);
 
+// A start address a stop cut short, as JSON Lines writes it after the start address's records:
+//   {"cut-short": START}
+// so that a reader tells what was found of it from all there is.
+std::string jsonlCutShortRecord(std::string_view start);
+
 // One JSON document: {"addresses": [{"address", "page"}...], "pages": [...],
 // "failures": [{"page", "kind", "status", "message"}...], "skipped": [{"page", "kind", "message"}...],
-// "interrupted": false}; "status" only where the server answered with an HTTP error status.
-std::string jsonReport(const RunReport& report);
+// "interrupted": false}; "status" only where the server answered with an HTTP error status. After a
+// stop, "cut-short" lists the start addresses it cut short before "interrupted": true; "repeated"
+// the start addresses listed again, where there are any; "dropped" what --valid-only left out.
+// Written in three steps, so that its addresses go out as they are found: the start, each address
+// (`first`: the document's first), and the rest.
+std::string jsonDocumentStart();
+std::string jsonAddressElement(bool first, std::string_view address, std::string_view page);
+std::string jsonDocumentEnd(const RunReport& report);
 
 // A failure's "kind", "status" (an HTTP error status only) and "message" members, comma-separated.
 void appendFailureDetails(std::string& out, const PageFailure& failure);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dropped_addresses.h"
-#include "found_on_list.h"
 #include "indexed_list.h"
 
 #include <optional>
@@ -37,17 +36,21 @@ struct StartAddressResult {
     bool complete = true;         // false when a stop cut the task short: what it found so far
     std::string startPageAddress; // where the start page was served from (after redirects); empty if not
     DroppedAddresses dropped;     // under --valid-only: what the task's judgement left out
+    // Under --valid-only: all the addresses of this start address left out, those listed for an
+    // earlier start address included.
+    std::optional<DroppedAddresses> leftOut;
 };
 
 // What a run over its start addresses found, each address and page once over the whole run: the
-// single JSON document's content.
+// single JSON document's content (its addresses' pages are written as they come).
 struct RunReport {
     IndexedList addresses;
-    FoundOnList addressPages; // the page each address of `addresses` was first found on
-    IndexedList pages;        // the pages the tasks listed
+    IndexedList pages; // the pages the tasks listed
     std::vector<PageFailure> failures;
-    std::vector<PageFailure> skipped; // pages not requested, robots.txt forbidding them
-    bool interrupted = false;         // the run was stopped: later start addresses were not scanned
+    std::vector<PageFailure> skipped;  // pages not requested, robots.txt forbidding them
+    std::vector<std::string> cutShort; // start addresses a stop cut short
+    std::vector<std::string> repeated; // start addresses listed again, as given
+    bool interrupted = false;          // the run was stopped: later start addresses were not scanned
     // Under --valid-only or --same-site: the addresses found and left out, by why.
     std::optional<DroppedAddresses> dropped;
 };

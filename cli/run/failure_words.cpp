@@ -68,6 +68,8 @@ const char* failureKindName(FailureKind kind) {
         return "robots-unreadable";
     case FailureKind::HostGivenUp:
         return "host-given-up";
+    case FailureKind::SiteTimeSpent:
+        return "site-time";
     case FailureKind::Internal:
         return "internal";
     case FailureKind::Other:
@@ -127,6 +129,9 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
                                             "not requested: its host timed out %s times in a row and was given up"),
                               failure.count),
                       {std::to_string(failure.count)});
+    case FailureKind::SiteTimeSpent:
+        return filled(inWords(words, english("not requested: the start address's time budget of %s was spent")),
+                      {shownDuration(failure.time, words)});
     case FailureKind::RedirectRefused:
         return withDetail(words, inWords(words, english("redirect refused")), failure.libraryMessage);
     case FailureKind::Internal:

@@ -16,9 +16,16 @@ inline constexpr const char* kNoSite =
 inline constexpr const char* kEmptyAddress = english("empty address");
 // A page robots.txt kept the crawl from requesting, with the reason.
 inline constexpr const char* kSkipped = english("skipped: %s");
+// The time budget spent, said once for the pages it left: "<start>: skipped: not requested: the
+// start address's time budget of 60 s was spent: 940 pages".
+inline constexpr const char* kBudgetSpent = english("skipped: %1$s: %2$s");
 // An input line skipped: "<file>:<line>: not a web address: <text>".
 inline constexpr const char* kNotAnAddress = english("not a web address: %s");
 inline constexpr const char* kStandardInput = english("standard input");
+// Where a start address of the command line was given: "argument 3".
+inline constexpr const char* kArgument = english("argument %s");
+// A start address listed again: "<file>:<line>: listed before, scanned once: <address>".
+inline constexpr const char* kRepeated = english("listed before, scanned once: %s");
 // The progress line's counts, each in its plural and joined by kCountSeparator: "3/40 start
 // addresses, 120 pages, 1 address, 2 failures" (the first count is "3" while the number of start
 // addresses is not known yet; its plural follows the number after the "/").

@@ -98,9 +98,10 @@ bool isWebAddress(std::string_view text) {
 }
 
 StartAddressSource::StartAddressSource(std::vector<std::string> arguments, const std::string& inputPath,
-                                       Report reportSkipped)
+                                       Report reportSkipped, ReportRepeat reportRepeated)
     : arguments_(std::move(arguments))
-    , reportSkipped_(std::move(reportSkipped)) {
+    , reportSkipped_(std::move(reportSkipped))
+    , reportRepeated_(std::move(reportRepeated)) {
     count_ = arguments_.size();
     if (inputPath.empty()) {
         return;
@@ -127,12 +128,27 @@ StartAddressSource::~StartAddressSource() {
     }
 }
 
+void StartAddressSource::handOutFirst(std::vector<std::string> addresses) {
+    first_ = std::move(addresses);
+    nextFirst_ = 0;
+}
+
 std::optional<std::string> StartAddressSource::next() {
+    if (nextFirst_ < first_.size()) {
+        where_.clear();
+        return first_[nextFirst_++];
+    }
     while (nextArgument_ < arguments_.size()) {
         const std::string& argument = arguments_[nextArgument_++];
         const std::string_view address = ascii::trimmedSpaces(argument);
         // An empty one goes to its task, whose failure says so.
         if (address.empty() || isWebAddress(address)) {
+            const std::string where = filled(translated(run_texts::kArgument), {std::to_string(nextArgument_)});
+            if (isRepeat(address)) {
+                reportRepeat(where, address);
+                continue;
+            }
+            where_ = where;
             return std::string(address);
         }
         reportNotAnAddress(std::string(run_texts::kProgramName) + ": ", address);
@@ -148,6 +164,12 @@ std::optional<std::string> StartAddressSource::next() {
             continue;
         }
         if (isWebAddress(address)) {
+            std::string where = inputName_ + ":" + std::to_string(lineNumber_);
+            if (isRepeat(address)) {
+                reportRepeat(where, address);
+                continue;
+            }
+            where_ = std::move(where);
             return std::string(address);
         }
         reportNotAnAddress(std::string(run_texts::kProgramName) + ": " + inputName_ + ":" +
@@ -160,6 +182,17 @@ std::optional<std::string> StartAddressSource::next() {
 void StartAddressSource::reportNotAnAddress(const std::string& where, std::string_view address) {
     skippedLines_ = true;
     reportSkipped_(where + filled(translated(run_texts::kNotAnAddress), {printable(address)}));
+}
+
+bool StartAddressSource::isRepeat(std::string_view address) {
+    const std::string completed = withTrailingSlash(withSchemePrefix(address));
+    return !handedOut_.insert(std::hash<std::string_view>{}(completed)).second;
+}
+
+void StartAddressSource::reportRepeat(const std::string& where, std::string_view address) {
+    if (reportRepeated_) {
+        reportRepeated_(where, address);
+    }
 }
 
 void StartAddressSource::stop() noexcept {

@@ -14,6 +14,7 @@ void TaskReport::beginTask(std::string startAddress) {
     startPageFailed_ = false;
     failures_.clear();
     skipped_.clear();
+    budgetSkipped_ = 0;
 }
 
 void TaskReport::phase(TaskPhase phase) {
@@ -29,8 +30,17 @@ void TaskReport::phase(TaskPhase phase) {
         return;
     case TaskPhase::StartDownloaded:
     case TaskPhase::AnalysisDone:
-    case TaskPhase::CrawlStarting:
     case TaskPhase::CrawlFinished:
+        if (budgetSkipped_ > 0) {
+            FetchFailure spent;
+            spent.kind = FailureKind::SiteTimeSpent;
+            spent.time = budget_;
+            progress_.skipped(lineOf(startAddress_, filled(translated(run_texts::kBudgetSpent),
+                                                           {failureMessage(spent, Words::User),
+                                                            counted(run_texts::kPageCount, budgetSkipped_)})));
+        }
+        return;
+    case TaskPhase::CrawlStarting:
         return; // the page counts and the next step say it
     }
 }
@@ -65,7 +75,12 @@ void TaskReport::pageFailed(std::string_view page, const FetchFailure& failure) 
 }
 
 void TaskReport::pageSkipped(std::string_view page, const FetchFailure& reason) {
-    progress_.skipped(lineOf(page, filled(translated(run_texts::kSkipped), {failureMessage(reason, Words::User)})));
+    if (reason.kind == FailureKind::SiteTimeSpent) {
+        ++budgetSkipped_;
+        budget_ = reason.time;
+    } else {
+        progress_.skipped(lineOf(page, filled(translated(run_texts::kSkipped), {failureMessage(reason, Words::User)})));
+    }
     skipped_.push_back(
         PageFailure{std::string(page), failureKindName(reason.kind), 0, failureMessage(reason, Words::English)});
 }

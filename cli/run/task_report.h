@@ -4,6 +4,7 @@
 #include "run_report.h"
 #include "scan_events.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ private:
     bool startPageFailed_ = false;
     std::vector<PageFailure> failures_;
     std::vector<PageFailure> skipped_;
+    // The pages the time budget left unrequested: told in one line when the crawl ends, not each.
+    std::size_t budgetSkipped_ = 0;
+    std::chrono::milliseconds budget_{0};
 };
 
 } // namespace lumeno

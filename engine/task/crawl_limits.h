@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <limits>
 
@@ -15,6 +16,14 @@ struct CrawlLimits {
     int depth = 1;
     // The most pages listed, and so downloaded, after the start page.
     std::size_t maxPages = std::numeric_limits<std::size_t>::max();
+    // The start page's own addresses are found too, first, and the start page is never listed
+    // again (the command line, at every depth). The window's sub-page mode lists the addresses of
+    // the linked pages alone, and the start page's only where it links to itself.
+    bool startPageToo = false;
+    // The time a task may take from its start, zero for no limit: once it is spent no further page
+    // is requested, and those listed and not had are skipped as SiteTimeSpent. A page being
+    // downloaded then is had within its own time limit.
+    std::chrono::milliseconds siteTime{0};
 };
 
 } // namespace lumeno

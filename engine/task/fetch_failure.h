@@ -26,6 +26,7 @@ enum class FailureKind {
     Robots,           // the site's robots.txt forbids the page: it was not requested
     RobotsUnreadable, // the site's robots.txt could not be read (`cause`): the crawl keeps off the site
     HostGivenUp,      // not requested: its host timed out `count` times in a row, and the crawl gave it up
+    SiteTimeSpent,    // not requested: the start address's time budget `time` was spent
     Other,            // any other failure of the download: `libraryMessage` says what
     Internal,         // a fault of this program, not of the page: `libraryMessage` is the exception's text
 };

@@ -1,11 +1,15 @@
 // The link harvest of sub-page mode. It does not parse HTML: every "href=" in a page, in any case,
-// on any tag, in scripts and comments alike, gives one link. Each distinct page it resolves to goes
-// once into the page list; then the crawl downloads them. As in browsers, a <base href> anywhere in
-// the page is the base of every other link, before it or after it.
+// on any tag, in scripts and comments alike, gives one link (the window's sub-page mode is defined
+// by that reading). A crawl deeper than one level, which follows links on its own, reads them as a
+// browser does: none inside a comment, a <script> or a <style>, and none whose value starts with an
+// escaped quote (href=\"x\" of a script's string). Each distinct page it resolves to goes once into
+// the page list; then the crawl downloads them. As in browsers, a <base href> anywhere in the page
+// is the base of every other link, before it or after it.
 
 #include "ascii.h"
 #include "base_href.h"
 #include "check_points.h"
+#include "hidden_markup.h"
 #include "html_entities.h"
 #include "link_resolver.h"
 #include "link_value_reader.h"
@@ -25,6 +29,11 @@ bool isHrefAttribute(std::string_view text, std::size_t equals) {
     return ascii::endsWithIgnoringCase(text.substr(0, equals), "href");
 }
 
+// A value a script's string holds, its quotes escaped: href=\"page.html\" is no link of the page.
+bool startsWithEscapedQuote(std::string_view value) {
+    return value.size() >= 2 && value[0] == '\\' && (value[1] == '"' || value[1] == '\'');
+}
+
 } // namespace
 
 bool ScanEngine::forEachLink(std::string_view text, const std::string& pageAddress,
@@ -34,6 +43,8 @@ bool ScanEngine::forEachLink(std::string_view text, const std::string& pageAddre
     const std::optional<std::string> baseAddress = base ? pageResolver.resolve(base->value) : std::nullopt;
     const LinkResolver baseResolver(baseAddress.value_or(pageAddress));
     LinkValueReader reader(text);
+    const bool asBrowser = request_.limits.depth >= 2;
+    HiddenMarkup hidden(text);
     std::size_t equals = text.find('=');
     for (std::size_t slice = 0; slice < text.size(); slice += kCheckPointEvery) {
         if (stopHonoured()) {
@@ -41,7 +52,7 @@ bool ScanEngine::forEachLink(std::string_view text, const std::string& pageAddre
         }
         const std::size_t sliceEnd = std::min(text.size(), slice + kCheckPointEvery);
         for (; equals < sliceEnd; equals = text.find('=', equals + 1)) {
-            if (!isHrefAttribute(text, equals)) {
+            if (!isHrefAttribute(text, equals) || (asBrowser && hidden.contains(equals))) {
                 continue;
             }
             if (stopHonoured()) {
@@ -50,6 +61,9 @@ bool ScanEngine::forEachLink(std::string_view text, const std::string& pageAddre
             // The base element's own link stands relative to the page, not to itself.
             const LinkResolver& resolver = base && base->equals == equals ? pageResolver : baseResolver;
             const auto value = reader.valueAt(equals + 1);
+            if (asBrowser && value && startsWithEscapedQuote(*value)) {
+                continue;
+            }
             const auto page = value ? resolver.resolve(decodeCharacterReferences(*value, ReferenceSite::AttributeValue))
                                     : std::nullopt;
             if (page) {
@@ -81,10 +95,14 @@ bool ScanEngine::harvestLinks() {
     startRequested_ = asLinked(startRequested_);
     startServed_ = asLinked(ctx_.currentAddress);
     startHost_ = hostNameOf(startServed_).value_or("");
-    const bool deeper = request_.limits.depth >= 2;
+    if (request_.limits.startPageToo && !scanPageForAddresses(*ctx_.pageText, request_.marker, ctx_.currentAddress)) {
+        return false;
+    }
+    // Beyond one level, or with the start page's addresses found already, each page is downloaded
+    // once: the start page has been already.
+    const bool startPageDone = request_.limits.depth >= 2 || request_.limits.startPageToo;
     const bool finished = forEachLink(*ctx_.pageText, ctx_.currentAddress, [&](const std::string& page) {
-        // Beyond one level each page is downloaded once: the start page has been already.
-        if (!deeper || (page != startRequested_ && page != startServed_)) {
+        if (!startPageDone || (page != startRequested_ && page != startServed_)) {
             listPage(page);
         }
     });

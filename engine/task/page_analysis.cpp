@@ -72,13 +72,15 @@ private:
     bool rendered_;
 };
 
-void ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
+bool ScanEngine::scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress) {
     events_.phase(TaskPhase::Analysing);
     ListingSink sink(*this, pageAddress);
     const AddressReading reading = validAddresses_ ? AddressReading::Whole : AddressReading::Walk;
-    if (extractAddresses(text, marker, sink, decodedWalk_, reading) && scanRenderedPage(text, marker, pageAddress)) {
-        events_.phase(TaskPhase::AnalysisDone);
+    if (!extractAddresses(text, marker, sink, decodedWalk_, reading) || !scanRenderedPage(text, marker, pageAddress)) {
+        return false;
     }
+    events_.phase(TaskPhase::AnalysisDone);
+    return true;
 }
 
 bool ScanEngine::scanRenderedPage(std::string_view text, std::string_view marker, std::string_view pageAddress) {

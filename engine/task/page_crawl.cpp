@@ -21,6 +21,11 @@ std::int64_t percentDone(std::size_t index, std::size_t count) {
 
 } // namespace
 
+bool ScanEngine::siteTimeSpent() const {
+    return request_.limits.siteTime.count() > 0 &&
+           std::chrono::steady_clock::now() - taskStarted_ >= request_.limits.siteTime;
+}
+
 void ScanEngine::crawlPages() {
     const TextList& pages = ctx_.results.pages().texts();
     // Pages download ahead of the walk, several at a time; they are presented here one by one, in
@@ -29,6 +34,15 @@ void ScanEngine::crawlPages() {
     for (std::size_t index = 0; index < pages.size(); ++index) {
         // A stop honoured by the last page's analysis, or asked for since: no page is presented after it.
         if (stop_.stands()) {
+            break;
+        }
+        if (siteTimeSpent()) {
+            FetchFailure spent;
+            spent.kind = FailureKind::SiteTimeSpent;
+            spent.time = request_.limits.siteTime;
+            for (; index < pages.size(); ++index) {
+                events_.pageSkipped(pages.at(index), spent);
+            }
             break;
         }
         ctx_.currentAddress = pages.at(index);

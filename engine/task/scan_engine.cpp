@@ -139,6 +139,7 @@ void ScanEngine::finishTask() {
 // Downloads the start page. False when the task ends here with one of the two
 // problems the user acknowledges.
 bool ScanEngine::fetchStartPage() {
+    taskStarted_ = std::chrono::steady_clock::now();
     if (request_.address.empty()) {
         events_.startProblem(StartProblem::EmptyAddress);
         return false;

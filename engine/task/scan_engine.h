@@ -10,6 +10,7 @@
 #include "scan_request.h"
 #include "task_stop.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,7 +89,8 @@ private:
     void crawlPages();
     // Finds the e-mail addresses around `marker` in `text`, the page at `pageAddress`, and appends
     // the new ones to the address list, each with the page it was found on.
-    void scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress);
+    // False when a stop ended the walk.
+    bool scanPageForAddresses(std::string_view text, std::string_view marker, std::string_view pageAddress);
 
     // The counts the events carry: those of the result lists.
     std::int64_t pagesListed() const { return static_cast<std::int64_t>(ctx_.results.pages().size()); }
@@ -101,6 +103,8 @@ private:
     void returnToIdle();
     // A check point of the harvest and analysis loops: true when a stop stands, which the first
     // check point to see it honours (Stopping → Unwinding); the caller leaves its procedure.
+    // Whether the task's time budget (CrawlLimits::siteTime) is spent.
+    bool siteTimeSpent() const;
     bool stopHonoured();
     class ListingSink;
     // The document `text`'s scripts leave, walked for addresses the page's own bytes did not show;
@@ -124,6 +128,7 @@ private:
     // Of the task's crawl beyond one level: the start page as requested and as served, never listed
     // again, its host, and the level of every listed page.
     std::string startRequested_;
+    std::chrono::steady_clock::time_point taskStarted_; // for CrawlLimits::siteTime
     std::string startServed_;
     std::string startHost_;
     std::vector<int> pageLevels_;

@@ -186,6 +186,15 @@ ChildOutcome ChildProcess::finish() {
     }
     outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     finished_ = true;
+    const std::size_t lastLine = outcome.err.ends_with('\n') ? outcome.err.rfind('\n', outcome.err.size() - 2) + 1 : 0;
+    const std::string_view last = std::string_view(outcome.err).substr(lastLine);
+    for (const std::string_view summary : {"Done: ", "Stopped: ", "完成：", "已停止："}) {
+        if (last.starts_with(summary)) {
+            outcome.summary = last;
+            outcome.err.resize(lastLine);
+            break;
+        }
+    }
     return outcome;
 }
 

@@ -12,7 +12,10 @@ namespace lumeno::test {
 // What a finished child wrote and how it ended.
 struct ChildOutcome {
     std::string out;
-    std::string err;
+    std::string err; // but the summary
+    // The run's summary, the last line of standard error ("Done: ...", "完成：..."), apart from the
+    // rest so that a test of what else is said need not know the time the run took; empty if none.
+    std::string summary;
     int exitStatus = -1; // -1 when a signal ended it
 };
 

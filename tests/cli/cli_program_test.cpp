@@ -42,15 +42,20 @@ TEST(CliProgram, EachFormatListsEveryAddressOnceWithThePageItFirstAppearedOn) {
     const std::string one = site.url("/one.html");
     const std::string two = site.url("/two.html");
     const std::string missing = site.url("/missing.html");
+    const std::string start = site.url("/");
+    // The start page's own address first, then its links'.
     const struct {
         std::string format;
         std::string expected;
     } cases[] = {
-        {"text", "ann@one.example\nboth@sites.example\nbob@two.example\n"},
-        {"csv", "address,page\r\nann@one.example," + one + "\r\nboth@sites.example," + one + "\r\nbob@two.example," +
-                    two + "\r\n"},
+        {"text", "start@page.example\nann@one.example\nboth@sites.example\nbob@two.example\n"},
+        {"csv", "address,page\r\nstart@page.example," + start + "\r\nann@one.example," + one +
+                    "\r\nboth@sites.example," + one + "\r\nbob@two.example," + two + "\r\n"},
         {"json", "{\n  \"addresses\": [\n"
-                 "    {\"address\": \"ann@one.example\", \"page\": \"" +
+                 "    {\"address\": \"start@page.example\", \"page\": \"" +
+                     start +
+                     "\"},\n"
+                     "    {\"address\": \"ann@one.example\", \"page\": \"" +
                      one +
                      "\"},\n"
                      "    {\"address\": \"both@sites.example\", \"page\": \"" +
@@ -224,7 +229,7 @@ TEST(CliProgram, EachFailureCarriesItsKindAndIsWordedInTheLocalesLanguage) {
 TEST(CliProgram, JsonLinesRecordsFailuresAndSkipsAfterTheAddresses) {
     const TestServer site([](httplib::Server& s) {
         s.Get("/", [](const auto&, auto& res) {
-            html(res, "<a href='a.html'> <a href='missing.html'> <a href='private/x.html'> start@site.example");
+            html(res, "<a href='a.html'> <a href='missing.html'> <a href='private/x.html'>");
         });
         s.Get("/robots.txt",
               [](const auto&, auto& res) { res.set_content("User-agent: *\nDisallow: /private/\n", "text/plain"); });
@@ -349,7 +354,7 @@ TEST(CliProgram, ProgressGoesToATerminalsStandardErrorAndNeverToStandardOutput) 
     const SmallSite site;
     ChildProcess onTerminal({site.url("/")}, {}, ChildProcess::Terminal::StandardError);
     const ChildOutcome shown = onTerminal.finish();
-    EXPECT_EQ(shown.out, "ann@one.example\nboth@sites.example\nbob@two.example\n");
+    EXPECT_EQ(shown.out, "start@page.example\nann@one.example\nboth@sites.example\nbob@two.example\n");
     EXPECT_NE(shown.err.find("\r\033[K"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("HTTP 404 Not Found"), std::string::npos);
 

@@ -30,12 +30,19 @@ std::vector<std::string> listedPages(const std::string& json) {
     return pages;
 }
 
-// A start page with a link to another host and back to itself, and two more levels below it.
+// A start page with an address of its own, a link to another host, back to itself and in a comment,
+// and two more levels below it; a page of the first level has links in a script, a style sheet and
+// a script's string with its quotes escaped, which a browser never follows.
 void serveLevels(LoggingSite& site) {
     const std::string foreign = site.localhostUrl("");
-    site.set("/", "<a href=a.html> <a href=" + foreign + "/foreign.html> <a href=b.html> <a href=/>");
+    site.set("/", "home@one.example <a href=a.html> <a href=" + foreign +
+                      "/foreign.html> <a href=b.html> <a href=/> <!-- <a href=hidden.html> -->");
+    site.set("/hidden.html", "hidden@one.example");
     site.set("/a.html",
-             "<a href=a2.html> <a href=b.html> <a href=" + foreign + "/foreign2.html> <a href=/> a@one.example");
+             "<a href=a2.html> <a href=b.html> <a href=" + foreign +
+                 "/foreign2.html> <a href=/> a@one.example <SCRIPT>document.write('<a href=\"script.html\">'); "
+                 "u.href=\"static/${f}\";</script> <style>/* href=style.html */</style> <div "
+                 "data-json='{\"x\": \"<a href=\\\"escaped.html\\\">\"}'>");
     site.set("/foreign.html", "<a href=deep-from-foreign.html> f@foreign.example");
     site.set("/b.html", "<a href=a2.html> b@one.example");
     site.set("/a2.html", "<a href=a3.html> a2@one.example");
@@ -48,14 +55,19 @@ TEST(CliDepth, LevelsFollowTheStartHostAloneAndEachPageIsDownloadedOnce) {
         std::vector<std::string> pages; // as listed: level by level, in the order found
         std::string addresses;
     } cases[] = {
-        {"0", {}, ""},
-        {"1", {"/a.html", "@/foreign.html", "/b.html", "/"}, "a@one.example\nf@foreign.example\nb@one.example\n"},
+        // The start page's own addresses at every depth; one level down its links are read as the
+        // window reads them, comments included, and deeper as a browser reads them.
+        {"0", {}, "home@one.example\n"},
+        {"1",
+         {"/a.html", "@/foreign.html", "/b.html", "/hidden.html"},
+         "home@one.example\na@one.example\nf@foreign.example\nb@one.example\nhidden@one.example\n"},
         {"2",
          {"/a.html", "@/foreign.html", "/b.html", "/a2.html"},
-         "a@one.example\nf@foreign.example\nb@one.example\na2@one.example\n"},
+         "home@one.example\na@one.example\nf@foreign.example\nb@one.example\na2@one.example\n"},
         {"3",
          {"/a.html", "@/foreign.html", "/b.html", "/a2.html", "/a3.html"},
-         "a@one.example\nf@foreign.example\nb@one.example\na2@one.example\na3@one.example\n"},
+         "home@one.example\na@one.example\nf@foreign.example\nb@one.example\na2@one.example\na3@one."
+         "example\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("depth " + c.depth);
@@ -69,12 +81,12 @@ TEST(CliDepth, LevelsFollowTheStartHostAloneAndEachPageIsDownloadedOnce) {
         EXPECT_EQ(listedPages(json.out), expected);
         EXPECT_EQ(json.exitStatus, 0);
         EXPECT_EQ(json.err, "");
-        if (c.depth >= "2") {
-            // Beyond one level nothing is downloaded twice, the start page included.
-            for (const std::string& path : site.paths()) {
-                EXPECT_EQ(site.count(path), 1U) << path;
-            }
+        // Nothing is downloaded twice, the start page included.
+        for (const std::string& path : site.paths()) {
+            EXPECT_EQ(site.count(path), 1U) << path;
         }
+        // Nothing but the start page and the listed pages is requested: no link of a script.
+        EXPECT_EQ(site.paths().size(), c.pages.size() + 1);
         EXPECT_EQ(site.count("/deep-from-foreign.html") + site.count("/foreign2.html"), 0U);
         EXPECT_EQ(site.count("/robots.txt"), 0U);
         LoggingSite again;
@@ -100,7 +112,7 @@ TEST(CliDepth, MaxPagesCapsTheDownloadsAfterTheStartPage) {
     LoggingSite site;
     serveLevels(site);
     const ChildOutcome run = runCli({"--depth", "3", "--max-pages", "3", "--ignore-robots", site.url("/")});
-    EXPECT_EQ(run.out, "a@one.example\nf@foreign.example\nb@one.example\n");
+    EXPECT_EQ(run.out, "home@one.example\na@one.example\nf@foreign.example\nb@one.example\n");
     // Pages download several at a time, so they may arrive in any order.
     EXPECT_THAT(site.paths(), testing::UnorderedElementsAre("/", "/a.html", "/foreign.html", "/b.html"));
 }
@@ -192,7 +204,7 @@ TEST(CliIdentity, TheUserAgentAndHeadersGoWithEveryRequestRobotsTxtIncluded) {
 
 TEST(CliProxy, TheProxyOfTheEnvironmentCarriesTheRequests) {
     LoggingSite site;
-    site.set("/", "<a href=a.html> start@site.example");
+    site.set("/", "<a href=a.html>");
     site.set("/a.html", "proxied@site.example");
     ForwardProxy proxy;
     const ChildOutcome run =

@@ -218,7 +218,9 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
     } formats[] = {
         {"text", "found@a.example\n"},
         {"csv", "address,page\r\nfound@a.example,PAGE\r\n"},
-        {"jsonl", "{\"address\": \"found@a.example\", \"page\": \"PAGE\", \"start\": \"START\"}\n"},
+        // The start address the signal cut short is named so.
+        {"jsonl", "{\"address\": \"found@a.example\", \"page\": \"PAGE\", \"start\": \"START\"}\n"
+                  "{\"cut-short\": \"START\"}\n"},
         {"json", "{\n  \"addresses\": [\n    {\"address\": \"found@a.example\", \"page\": \"PAGE\"}\n  ],\n"},
     };
     const auto filled = [](const TestServer& site, std::string text) {
@@ -252,7 +254,9 @@ TEST(ManySites, ASignalStopsTheRunAndTheOutputIsWholeThoughItComesTwice) {
             EXPECT_EQ(run.exitStatus, s.exitStatus);
             EXPECT_TRUE(run.out.starts_with(filled(site, f.whole))) << run.out;
             if (f.format == "json") {
-                EXPECT_TRUE(run.out.ends_with("\"interrupted\": true\n}\n")) << run.out;
+                EXPECT_TRUE(run.out.ends_with(filled(site, "  \"cut-short\": [\n    \"START\"\n  ],\n  "
+                                                           "\"interrupted\": true\n}\n")))
+                    << run.out;
             } else {
                 EXPECT_EQ(run.out, filled(site, f.whole));
             }

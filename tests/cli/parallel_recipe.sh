@@ -3,9 +3,13 @@
 # shares (no -S: every share runs here), JSON Lines merged, against the same list scanned in one run.
 # The sites are served by python3's http.server on 127.0.0.1.
 #
-#   tests/cli/parallel_recipe.sh CLI
+# Then the same with databases: each share writes one, and the README's sqlite3 command merges them
+# into the database of one run.
+#
+#   tests/cli/parallel_recipe.sh CLI MERGE_SQL
 set -euo pipefail
 cli=$1
+merge_sql=$2
 export no_proxy='*' NO_PROXY='*'
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 
@@ -54,6 +58,26 @@ if ! diff <(addresses "$work/one.jsonl") <(addresses "$work/shares.jsonl") >&2; 
 fi
 if ! diff <(first_pages "$work/one.jsonl") <(first_pages "$work/shares.jsonl") >&2; then
     echo "the merged shares give other first pages than one run" >&2
+    status=1
+fi
+# Databases: each share its own (parallel's {#}), merged in share order into a copy of the first.
+"$cli" --quiet --input "$work/sites.txt" --format sqlite -o "$work/one.db"
+(cd "$work" && parallel --will-cite --pipe -N 2 -j 4 "$cli" --quiet --input - --format sqlite -o 'found-{#}.db' \
+    <"$work/sites.txt")
+(
+    cd "$work"
+    cp found-1.db found.db
+    for share in $(ls found-*.db | sort -V | tail -n +2); do sqlite3 -cmd "ATTACH '$share' AS share" found.db <"$merge_sql"; done
+)
+query() { sqlite3 "$1" "$2"; }
+if ! diff <(query "$work/one.db" 'SELECT address, page FROM addresses ORDER BY position') \
+    <(query "$work/found.db" 'SELECT address, page FROM addresses ORDER BY position') >&2; then
+    echo "the merged databases hold other addresses or first pages than one run's" >&2
+    status=1
+fi
+if ! diff <(query "$work/one.db" 'SELECT start, outcome FROM starts ORDER BY position') \
+    <(query "$work/found.db" 'SELECT start, outcome FROM starts ORDER BY position') >&2; then
+    echo "the merged databases hold other start addresses than one run's" >&2
     status=1
 fi
 exit "$status"

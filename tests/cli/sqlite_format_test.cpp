@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -89,6 +90,9 @@ private:
 };
 
 const std::string kAddresses = "SELECT address, page, start FROM addresses ORDER BY position";
+// Everything else a run leaves, in an order that does not depend on when it was written.
+const std::string kStarts = "SELECT position, start, outcome FROM starts ORDER BY position";
+const std::string kFailures = "SELECT start, page, kind, status FROM failures ORDER BY start, page";
 
 // The start addresses a database holds as done; none before it has its tables.
 std::size_t committedStarts(const std::string& path) {
@@ -113,16 +117,30 @@ TEST(SqliteFormat, HoldsTheAddressesAsTextListsThemTheStartsTheirFailuresAndSkip
     EXPECT_EQ(run.exitStatus, 0) << run.err;
     EXPECT_EQ(run.out, "");
     const ChildOutcome text = runCli({"--depth", "2", site.url("/")});
-    EXPECT_EQ(text.out, "ann@site.example\nbob@site.example\n");
+    EXPECT_EQ(text.out, "start@site.example\nann@site.example\nbob@site.example\n");
     EXPECT_EQ(rows(path, kAddresses),
-              (std::vector<std::string>{"ann@site.example|" + site.url("/a.html") + "|" + site.url("/"),
+              (std::vector<std::string>{"start@site.example|" + site.url("/") + "|" + site.url("/"),
+                                        "ann@site.example|" + site.url("/a.html") + "|" + site.url("/"),
                                         "bob@site.example|" + site.url("/a.html") + "|" + site.url("/")}));
-    EXPECT_EQ(rows(path, "SELECT position, start, outcome FROM starts"),
-              std::vector<std::string>{"0|" + site.url("/") + "|scanned"});
+    EXPECT_EQ(rows(path, "SELECT position, start, outcome, invalid FROM starts"),
+              std::vector<std::string>{"0|" + site.url("/") + "|scanned|NULL"});
+    // `start` is the start address in every table.
     EXPECT_EQ(rows(path, "SELECT start, page, kind, status, message FROM failures"),
-              std::vector<std::string>{"0|" + site.url("/missing.html") + "|http-status|404|HTTP 404 Not Found"});
+              std::vector<std::string>{site.url("/") + "|" + site.url("/missing.html") +
+                                       "|http-status|404|HTTP 404 Not Found"});
     EXPECT_EQ(rows(path, "SELECT start, page, kind, message FROM skipped"),
-              std::vector<std::string>{"0|" + site.url("/private/x.html") + "|robots|disallowed by robots.txt"});
+              std::vector<std::string>{site.url("/") + "|" + site.url("/private/x.html") +
+                                       "|robots|disallowed by robots.txt"});
+    EXPECT_EQ(rows(path, "SELECT value FROM options WHERE name IN ('--depth', '--marker') ORDER BY name"),
+              (std::vector<std::string>{"2", "@"}));
+    std::filesystem::remove(path);
+
+    // Under --valid-only, what the judgement left out of each start address is counted in its row
+    // (start@site.example: "example" is no public suffix).
+    const ChildOutcome valid =
+        runCli({"--format", "sqlite", "--output", path, "--valid-only", "-m", "current", site.url("/")});
+    EXPECT_EQ(valid.exitStatus, 0) << valid.err;
+    EXPECT_EQ(rows(path, "SELECT invalid, other_site, same_address FROM starts"), std::vector<std::string>{"1|0|0"});
     std::filesystem::remove(path);
 }
 
@@ -142,6 +160,9 @@ TEST(SqliteFormat, AStoppedRunResumesToTheDatabaseOfOneUninterruptedRun) {
     EXPECT_EQ(runCli(command(wholePath)).exitStatus, 0);
     const std::vector<std::string> whole = rows(wholePath, kAddresses);
     ASSERT_EQ(whole.size(), sites.size() + 1); // an address each, and the shared one
+    const std::vector<std::string> wholeStarts = rows(wholePath, kStarts);
+    const std::vector<std::string> wholeFailures = rows(wholePath, kFailures);
+    ASSERT_EQ(wholeFailures.size(), sites.size()); // gone.html of each
 
     const struct {
         int signal;
@@ -157,8 +178,14 @@ TEST(SqliteFormat, AStoppedRunResumesToTheDatabaseOfOneUninterruptedRun) {
             std::this_thread::sleep_for(2ms);
         }
         first.sendSignal(stop.signal);
-        first.finish();
+        const ChildOutcome stopped = first.finish();
         const std::size_t committed = committedStarts(path);
+        // The signal came while the run went on, and a stop says so.
+        EXPECT_LT(committed, sites.size());
+        if (stop.signal == SIGINT) {
+            EXPECT_EQ(stopped.exitStatus, 128 + SIGINT);
+            EXPECT_TRUE(stopped.summary.starts_with("Stopped: ")) << stopped.summary;
+        }
 
         std::vector<int> askedBefore;
         for (std::size_t site = 0; site < sites.size(); ++site) {
@@ -167,7 +194,8 @@ TEST(SqliteFormat, AStoppedRunResumesToTheDatabaseOfOneUninterruptedRun) {
         const ChildOutcome resumed = runCli(command(path));
         EXPECT_EQ(resumed.exitStatus, 0) << resumed.err;
         EXPECT_EQ(rows(path, kAddresses), whole);
-        EXPECT_EQ(committedStarts(path), sites.size());
+        EXPECT_EQ(rows(path, kStarts), wholeStarts);
+        EXPECT_EQ(rows(path, kFailures), wholeFailures);
         for (std::size_t site = 0; site < sites.size(); ++site) {
             EXPECT_EQ(sites.startRequests(site) - askedBefore[site], site < committed ? 0 : 1) << "site " << site;
         }
@@ -181,10 +209,173 @@ TEST(SqliteFormat, AStoppedRunResumesToTheDatabaseOfOneUninterruptedRun) {
     EXPECT_EQ(runCli({"--format", "sqlite", "--output", otherPath, "http://127.0.0.1:9/"}).exitStatus, 1);
     const ChildOutcome refused = runCli(command(otherPath));
     EXPECT_EQ(refused.exitStatus, 2);
-    EXPECT_EQ(refused.err, "lumeno-mailscan-cli: cannot write " + otherPath +
-                               ": its first 1 start address is not this run's: give another file\n");
+    EXPECT_TRUE(refused.err.starts_with("lumeno-mailscan-cli: cannot write " + otherPath +
+                                        ": it holds the results of other start addresses: " + listPath + ":"))
+        << refused.err;
+    EXPECT_TRUE(refused.err.ends_with(" where it holds http://127.0.0.1:9/: give another file\n")) << refused.err;
     std::filesystem::remove(otherPath);
     std::filesystem::remove(listPath);
+}
+
+// A database is resumed only by the run that made it: the same list (the first line that differs is
+// named), the same options, this program's tables of this version. What is refused is left as it
+// was.
+TEST(SqliteFormat, ADatabaseNotOfThisRunIsRefusedAndLeftAsItWas) {
+    const TestServer site([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "one@site.example"); });
+        s.Get("/2", [](const auto&, auto& res) { html(res, "two@site.example"); });
+    });
+    const std::string path = temporaryPath("sqlite-refused-");
+    const std::string listPath = temporaryPath("sqlite-refused-list-");
+    const auto made = [&path](const std::vector<std::string>& statements) {
+        std::filesystem::remove(path);
+        sqlite3* database = nullptr;
+        sqlite3_open(path.c_str(), &database);
+        for (const std::string& statement : statements) {
+            EXPECT_EQ(sqlite3_exec(database, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+        }
+        sqlite3_close(database);
+    };
+    const auto byThisProgram = [&](const std::vector<std::string>& arguments) {
+        std::filesystem::remove(path);
+        std::vector<std::string> command = {"-f", "sqlite", "-o", path};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        EXPECT_NE(runCli(command).exitStatus, 2); // 1 where a start page failed
+    };
+    const std::string start = site.url("/");
+    const std::string second = site.url("/2");
+    const struct {
+        std::string name;
+        std::function<void()> make;
+        std::vector<std::string> arguments; // after -f sqlite -o PATH
+        std::string why;                    // after "cannot write PATH: "
+    } cases[] = {
+        {"another list",
+         [&] {
+             byThisProgram({start, "http://127.0.0.1:9/"});
+         },
+         {start, second},
+         "it holds the results of other start addresses: argument 2 is " + second +
+             " where it holds http://127.0.0.1:9/: give another file"},
+        {"a line of the input",
+         [&] {
+             byThisProgram({start, "http://127.0.0.1:9/"});
+         },
+         {"--input", listPath},
+         "it holds the results of other start addresses: " + listPath + ":4 is " + second +
+             " where it holds http://127.0.0.1:9/: give another file"},
+        {"a shorter list",
+         [&] {
+             byThisProgram({start, second});
+         },
+         {start},
+         "it holds the results of more start addresses than this run has (2): give another file"},
+        {"another depth",
+         [&] {
+             byThisProgram({"-d", "0", start});
+         },
+         {"-d", "1", start},
+         "it holds a run with other options: --depth was \"0\", is \"1\" now: give the same options or another "
+         "file"},
+        {"another time limit",
+         [&] {
+             byThisProgram({"--timeout", "1.5", start});
+         },
+         {"--timeout", "2", start},
+         "it holds a run with other options: --timeout was \"1.5\", is \"2\" now: give the same options or another "
+         "file"},
+        {"another marker",
+         [&] { byThisProgram({start}); },
+         {"--marker", "＠", start},
+         "it holds a run with other options: --marker was \"@\", is \"＠\" now: give the same options or another "
+         "file"},
+        {"another program's",
+         [&] {
+             made({"CREATE TABLE notes(text)", "INSERT INTO notes VALUES ('mine')"});
+         },
+         {start},
+         "it is a database of another program: give another file"},
+        {"this program's older tables",
+         [&] { made({"CREATE TABLE starts(position INTEGER PRIMARY KEY, start TEXT, outcome TEXT)"}); },
+         {start},
+         "it holds the results of an earlier version of lumeno-mailscan-cli, whose tables are other: give another "
+         "file"},
+        {"a later version's",
+         [&] {
+             made({"PRAGMA application_id = 1280136003", "PRAGMA user_version = 99", "CREATE TABLE starts(x)"});
+         },
+         {start},
+         "it holds the results of a later version of lumeno-mailscan-cli: give another file"},
+        {"no database",
+         [&] { std::ofstream(path) << "address,page\r\na@b.example,http://b.example/\r\n"; },
+         {start},
+         "it is no SQLite database"},
+    };
+    std::ofstream(listPath) << "# sites\n" << start << "\n\n" << second << "\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const auto before = std::filesystem::file_size(path);
+        const auto written = std::filesystem::last_write_time(path);
+        std::vector<std::string> command = {"-f", "sqlite", "-o", path};
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+        const ChildOutcome refused = runCli(command);
+        EXPECT_EQ(refused.exitStatus, 2);
+        EXPECT_EQ(refused.err, "lumeno-mailscan-cli: cannot write " + path + ": " + c.why + "\n");
+        EXPECT_EQ(std::filesystem::file_size(path), before);
+        EXPECT_EQ(std::filesystem::last_write_time(path), written);
+    }
+
+    // A database that cannot be opened at all.
+    const ChildOutcome noFolder = runCli({"-f", "sqlite", "-o", "/nonexistent-folder/found.db", start});
+    EXPECT_EQ(noFolder.exitStatus, 2);
+    EXPECT_EQ(noFolder.err,
+              "lumeno-mailscan-cli: cannot write /nonexistent-folder/found.db: No such file or directory\n");
+    std::filesystem::remove(path);
+    std::filesystem::remove(listPath);
+}
+
+// --retry-failed: the start addresses whose start page failed are scanned again, in their place,
+// their failures replaced; the others are not asked for again.
+TEST(SqliteFormat, ARetryScansTheFailedStartPagesAgainInTheirPlace) {
+    std::atomic<bool> up = false;
+    std::atomic<int> asked = 0;
+    const TestServer site([&](httplib::Server& s) {
+        s.Get("/", [&](const auto&, auto& res) {
+            ++asked;
+            html(res, "first@site.example");
+        });
+        s.Get("/flaky", [&](const auto&, auto& res) {
+            if (up) {
+                html(res, "back@site.example");
+            } else {
+                res.status = 503;
+            }
+        });
+    });
+    const std::string path = temporaryPath("sqlite-retry-");
+    std::filesystem::remove(path);
+    const std::vector<std::string> command = {"-f", "sqlite",  "-o",          path,
+                                              "-m", "current", site.url("/"), site.url("/flaky")};
+    EXPECT_EQ(runCli(command).exitStatus, 1);
+    EXPECT_EQ(rows(path, "SELECT start, kind, status FROM failures"),
+              std::vector<std::string>{site.url("/flaky") + "|http-status|503"});
+    up = true;
+    // Without the option the run is done: nothing is asked for, and the failure stays.
+    EXPECT_EQ(runCli(command).exitStatus, 1);
+    EXPECT_EQ(asked.load(), 1);
+
+    std::vector<std::string> retry = command;
+    retry.emplace_back("--retry-failed");
+    const ChildOutcome again = runCli(retry);
+    EXPECT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(rows(path, kStarts),
+              (std::vector<std::string>{"0|" + site.url("/") + "|scanned", "1|" + site.url("/flaky") + "|scanned"}));
+    EXPECT_EQ(rows(path, "SELECT count(*) FROM failures"), std::vector<std::string>{"0"});
+    EXPECT_EQ(rows(path, "SELECT address FROM addresses ORDER BY position"),
+              (std::vector<std::string>{"first@site.example", "back@site.example"}));
+    std::filesystem::remove(path);
 }
 
 } // namespace

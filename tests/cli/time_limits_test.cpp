@@ -153,5 +153,61 @@ TEST(CliTimeLimits, AStuckStartAddressHoldsBackOnlyItselfAndTheOutputIsThatOfOne
     EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), kHealthy + 1);
 }
 
+// --site-time: a start address whose pages come one at a time ends when its budget is spent, with
+// what it found; its pages not yet requested are named as skipped for the budget, not failed, and
+// the next start address has a budget of its own.
+TEST(CliSiteTime, AStartAddressEndsWhenItsBudgetIsSpent) {
+    std::mutex oneAtATime;
+    const TestServer slow([&](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) {
+            std::string links;
+            for (int number = 0; number < 12; ++number) {
+                links += "<a href=" + std::to_string(number) + ".html>x</a>";
+            }
+            html(res, links);
+        });
+        s.Get(R"(/(\d+)\.html)", [&](const httplib::Request& request, auto& res) {
+            const std::lock_guard lock(oneAtATime);
+            std::this_thread::sleep_for(250ms);
+            html(res, "page" + request.matches[1].str() + "@slow.example");
+        });
+    });
+    const TestServer quick([](httplib::Server& s) {
+        s.Get("/", [](const auto&, auto& res) { html(res, "<a href=a.html>a</a>"); });
+        s.Get("/a.html", [](const auto&, auto& res) { html(res, "quick@quick.example"); });
+    });
+    const ChildOutcome run = runCli({"--site-time", "1", "-f", "jsonl", "-j", "1", slow.url("/"), quick.url("/")});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    const auto count = [&run](std::string_view text) {
+        std::size_t found = 0;
+        for (std::size_t at = run.out.find(text); at != std::string::npos; at = run.out.find(text, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    // 12 pages of a quarter of a second each, one at a time, in a second: some found, the rest skipped.
+    const std::size_t found = count("@slow.example");
+    const std::size_t skipped = count("\"kind\": \"site-time\"");
+    EXPECT_GT(found, 0U);
+    EXPECT_GT(skipped, 0U);
+    EXPECT_EQ(found + skipped, 12U) << run.out;
+    EXPECT_EQ(count("\"failure\""), 0U);
+    EXPECT_NE(run.out.find("\"message\": \"not requested: the start address's time budget of 1 s was spent\""),
+              std::string::npos);
+    EXPECT_EQ(count("quick@quick.example"), 1U);
+    // Standard error says it once for the start address, with the number of pages left.
+    EXPECT_NE(run.err.find("lumeno-mailscan-cli: " + slow.url("/") +
+                           ": skipped: not requested: the start address's time budget of 1 s was spent: " +
+                           std::to_string(skipped) + " page"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("time budget", run.err.find("time budget") + 1), std::string::npos) << run.err;
+
+    for (const std::string bad : {"0", "-1", "x", "1d", "9999999"}) {
+        const ChildOutcome refused = runCli({"--site-time", bad, quick.url("/")});
+        EXPECT_EQ(refused.exitStatus, 2) << bad;
+    }
+}
+
 } // namespace
 } // namespace lumeno::test

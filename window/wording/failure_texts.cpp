@@ -61,6 +61,8 @@ std::string describeFailure(const FetchFailure& failure) {
         return withDetail(t::kTimedOut, failure.libraryMessage);
     case FailureKind::HostGivenUp:
         return t::kHostGivenUpPrefix + std::to_string(failure.count) + t::kHostGivenUpSuffix;
+    case FailureKind::SiteTimeSpent:
+        return t::kSiteTimeSpentPrefix + shownDuration(failure.time) + t::kSiteTimeSpentSuffix;
     case FailureKind::Empty:
         return {};
     case FailureKind::Connect:

@@ -130,6 +130,9 @@ inline constexpr const char* kTimeLimitSuffix = "时限仍未下载完";
 // "未请求:该主机已连续 3 次超时,放弃其余页面"
 inline constexpr const char* kHostGivenUpPrefix = "未请求:该主机已连续 ";
 inline constexpr const char* kHostGivenUpSuffix = " 次超时,放弃其余页面";
+// "未请求:该起始地址的 90 秒时间预算已用完"
+inline constexpr const char* kSiteTimeSpentPrefix = "未请求:该起始地址的 ";
+inline constexpr const char* kSiteTimeSpentSuffix = "时间预算已用完";
 inline constexpr const char* kConnect = "无法连接";
 inline constexpr const char* kNameLookup = "无法解析主机名";
 inline constexpr const char* kTls = "TLS 安全连接失败";

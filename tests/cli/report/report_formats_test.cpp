@@ -65,15 +65,15 @@ TEST(ReportFormats, JsonStringsEscapeQuotesBackslashesControlCharactersAndBytesO
 }
 
 // What a writer makes of `results`, given in input order, read back from the file it wrote.
-std::string written(OutputFormat format, const std::vector<StartAddressResult>& results, bool interrupted = false) {
+std::string written(OutputFormat format, const std::vector<StartAddressResult>& results, const RunEnd& end = {}) {
     std::FILE* file = std::tmpfile();
     {
         LineOutput output(fileno(file));
-        ReportWriter writer(format, output);
+        FileReport writer(format, output);
         for (const StartAddressResult& result : results) {
             writer.add(result);
         }
-        writer.finish(interrupted);
+        writer.finish(end);
         EXPECT_EQ(output.error(), 0);
     }
     std::rewind(file);
@@ -94,12 +94,14 @@ TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder
          {{"http://x/4", "http-status", 404, "HTTP 404 \"Not\" Found"}},
          {},
          false},
-        // The second start address found b@ again, on a page of its own: the first page wins.
+        // The second start address found b@ again, on a page of its own: the first page wins. A stop
+        // cut it short.
         {"y.example/\"q\"",
          {{"b@x.example", "http://y/"}, {"c@y.example", "http://y/"}},
          {"http://x/3", "http://y/"},
          {},
          {{"http://y/private", "robots", 0, "disallowed by robots.txt"}},
+         false,
          false},
     };
 
@@ -113,8 +115,9 @@ TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder
               "\\\"Not\\\" Found\", \"start\": \"http://x/\"}\n"
               "{\"address\": \"c@y.example\", \"page\": \"http://y/\", \"start\": \"y.example/\\\"q\\\"\"}\n"
               "{\"skipped\": \"http://y/private\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\", "
-              "\"start\": \"y.example/\\\"q\\\"\"}\n");
-    EXPECT_EQ(written(OutputFormat::Json, results, true),
+              "\"start\": \"y.example/\\\"q\\\"\"}\n"
+              "{\"cut-short\": \"y.example/\\\"q\\\"\"}\n");
+    EXPECT_EQ(written(OutputFormat::Json, results, RunEnd{true, std::nullopt, {"http://x/", "x"}}),
               "{\n"
               "  \"addresses\": [\n"
               "    {\"address\": \"a@x.example\", \"page\": \"http://x/1,2\"},\n"
@@ -131,6 +134,13 @@ TEST(ReportFormats, EachFormatWritesEveryAddressOnceWithItsFirstPageInInputOrder
               "  ],\n"
               "  \"skipped\": [\n"
               "    {\"page\": \"http://y/private\", \"kind\": \"robots\", \"message\": \"disallowed by robots.txt\"}\n"
+              "  ],\n"
+              "  \"repeated\": [\n"
+              "    \"http://x/\",\n"
+              "    \"x\"\n"
+              "  ],\n"
+              "  \"cut-short\": [\n"
+              "    \"y.example/\\\"q\\\"\"\n"
               "  ],\n"
               "  \"interrupted\": true\n"
               "}\n");

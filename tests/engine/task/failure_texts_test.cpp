@@ -27,6 +27,8 @@ TEST(FailureTexts, EachKindIsAChineseSentenceWithALibrarysWordsOnlyAsADetail) {
     FetchFailure stalled = failure(FailureKind::Stalled);
     stalled.bytes = 100;
     stalled.time = 30s;
+    FetchFailure spent = failure(FailureKind::SiteTimeSpent);
+    spent.time = 90s;
     FetchFailure unreadable = failure(FailureKind::RobotsUnreadable);
     unreadable.cause = std::make_shared<const FetchFailure>(failure(FailureKind::Connect, refused));
     const struct {
@@ -51,6 +53,7 @@ TEST(FailureTexts, EachKindIsAChineseSentenceWithALibrarysWordsOnlyAsADetail) {
         {stalled, "下载停滞:30 秒内收到的数据不足 100 字节"},
         {unreadable, "robots.txt 无法读取(无法连接(" + refused + "))"},
         {failure(FailureKind::Charset, {}, "EUC-TW"), "无法转换字符集 EUC-TW"},
+        {spent, "未请求:该起始地址的 90 秒时间预算已用完"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(describeFailure(c.failure), c.text);
