@@ -11,6 +11,7 @@
 #include "shared_downloads.h"
 #include "test_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -157,21 +158,27 @@ TEST(TransferWidth, AnOriginGivenUpIsGivenUpForTheRunPagesWaitingForItsTurnInclu
     const TextList list = pagesOf(silent, "stall", 12);
     const std::vector<CrawledPage> pages = test::crawlAll(first, list);
     ASSERT_EQ(pages.size(), 12U);
-    // The origin's three, and at most one more for each time-out before the third freed a request.
-    const int requested = silent.stalled.load();
-    EXPECT_LE(requested, kWidth.perOrigin + kMaxHostTimeOuts - 1);
+    // The origin's three, and at most one more for each time-out before the third freed a request,
+    // time out; every page after them is given up unrequested. Counted by how the pages ended: under
+    // load a request may time out before the server has taken it.
+    const auto timedOut =
+        static_cast<std::size_t>(std::count_if(pages.begin(), pages.end(), [](const CrawledPage& crawled) {
+            return crawled.failure.kind == FailureKind::TimedOut;
+        }));
+    EXPECT_GE(timedOut, static_cast<std::size_t>(kMaxHostTimeOuts));
+    EXPECT_LE(timedOut, static_cast<std::size_t>(kWidth.perOrigin + kMaxHostTimeOuts - 1));
     for (std::size_t page = 0; page < pages.size(); ++page) {
         SCOPED_TRACE(page);
         EXPECT_EQ(pages[page].outcome, CrawledPage::Outcome::Failed);
-        EXPECT_EQ(pages[page].failure.kind,
-                  page < static_cast<std::size_t>(requested) ? FailureKind::TimedOut : FailureKind::HostGivenUp);
+        EXPECT_EQ(pages[page].failure.kind, page < timedOut ? FailureKind::TimedOut : FailureKind::HostGivenUp);
     }
 
     CurlFetch second(downloads);
     const auto asked = std::chrono::steady_clock::now();
     EXPECT_EQ(test::fetchFailure(second, silent.server->url("/stall/99")).kind, FailureKind::HostGivenUp);
     EXPECT_LT(std::chrono::steady_clock::now() - asked, options.pageTimeout);
-    EXPECT_EQ(silent.stalled.load(), requested);
+    // The server saw no request beyond the pages that timed out: none for the page given up.
+    EXPECT_LE(static_cast<std::size_t>(silent.stalled.load()), timedOut);
 }
 
 } // namespace
