@@ -152,13 +152,10 @@ inline constexpr const char* kOlderSchema =
 inline constexpr const char* kNewerSchema =
     english("it holds the results of a later version of lumeno-mailscan-cli: give another file");
 // The summary on standard error at the end of a run: "Done: 3 start addresses, 120 pages, 57
-// addresses, 2 failures (http-status 1, timeout 1) in 12 s".
+// addresses, 2 failures (http-status 1, timeout 1) in 12 s"; the counts are the progress line's
+// (run_texts.h).
 inline constexpr const char* kSummaryDone = english("Done: %1$s, %2$s, %3$s, %4$s%5$s in %6$s");
 inline constexpr const char* kSummaryStopped = english("Stopped: %1$s, %2$s, %3$s, %4$s%5$s in %6$s");
-inline constexpr PluralMessage kStartAddresses = englishPlural("%s start address", "%s start addresses");
-inline constexpr PluralMessage kPages = englishPlural("%s page", "%s pages");
-inline constexpr PluralMessage kAddresses = englishPlural("%s address", "%s addresses");
-inline constexpr PluralMessage kFailures = englishPlural("%s failure", "%s failures");
 inline constexpr PluralMessage kSeconds = englishPlural("%s second", "%s seconds");
 // The failures by kind after their count: " (http-status 1, timeout 1)"; the kinds are JSON's.
 inline constexpr const char* kByKind = english(" (%s)");

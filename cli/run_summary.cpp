@@ -1,6 +1,7 @@
 #include "run_summary.h"
 
 #include "cli_texts.h"
+#include "run_texts.h"
 
 #include <functional>
 #include <string_view>
@@ -16,21 +17,23 @@ void RunSummary::add(const StartAddressResult& result) {
     for (const FoundAddress& found : result.addresses) {
         addresses_.insert(std::hash<std::string_view>{}(found.address));
     }
-    failures_ += result.failures.size();
     for (const PageFailure& failure : result.failures) {
         ++failuresByKind_[failure.kind];
     }
 }
 
 std::string RunSummary::words(bool stopped) const {
+    const std::string separator = translated(run_texts::kCountSeparator);
     std::string byKind;
+    std::size_t failures = 0;
     for (const auto& [kind, count] : failuresByKind_) {
-        byKind += (byKind.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+        byKind += (byKind.empty() ? "" : separator) + kind + " " + std::to_string(count);
+        failures += count;
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started_);
     return filled(translated(stopped ? cli_texts::kSummaryStopped : cli_texts::kSummaryDone),
-                  {counted(cli_texts::kStartAddresses, starts_), counted(cli_texts::kPages, pages_),
-                   counted(cli_texts::kAddresses, addresses_.size()), counted(cli_texts::kFailures, failures_),
+                  {counted(run_texts::kStartAddressCount, starts_), counted(run_texts::kPageCount, pages_),
+                   counted(run_texts::kAddressCount, addresses_.size()), counted(run_texts::kFailureCount, failures),
                    byKind.empty() ? std::string() : filled(translated(cli_texts::kByKind), {byKind}),
                    counted(cli_texts::kSeconds, static_cast<unsigned long>(seconds.count()))});
 }

@@ -28,7 +28,6 @@ private:
     std::size_t pages_ = 0;
     // The addresses counted, by a 64-bit hash: a count, where a rare collision costs one.
     std::unordered_set<std::uint64_t> addresses_;
-    std::size_t failures_ = 0;
     std::map<std::string, std::size_t> failuresByKind_;
 };
 
