@@ -1,6 +1,7 @@
 // Every failure kind worded as a whole sentence in each language: ours first, a library's own
 // English after it only as a detail in parentheses; the Chinese read from the compiled catalog.
 
+#include "failure_cases.h"
 #include "failure_words.h"
 #include "page_fetch.h"
 #include "progress_line.h"
@@ -23,13 +24,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-FetchFailure failure(FailureKind kind, std::string libraryMessage = {}, std::string detail = {}) {
-    FetchFailure made;
-    made.kind = kind;
-    made.libraryMessage = std::move(libraryMessage);
-    made.detail = std::move(detail);
-    return made;
-}
+using test::failure;
+
 FetchFailure withStatus(long status, std::string reason) {
     FetchFailure made = failure(FailureKind::HttpStatus, {}, std::move(reason));
     made.httpStatus = status;

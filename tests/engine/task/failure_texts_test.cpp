@@ -1,6 +1,7 @@
 // The window's description of each failure kind: a whole sentence in its fixed Chinese, a library's
 // own English only as a detail in parentheses after it.
 
+#include "failure_cases.h"
 #include "failure_texts.h"
 #include "page_fetch.h"
 
@@ -14,13 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-FetchFailure failure(FailureKind kind, std::string libraryMessage = {}, std::string detail = {}) {
-    FetchFailure made;
-    made.kind = kind;
-    made.libraryMessage = std::move(libraryMessage);
-    made.detail = std::move(detail);
-    return made;
-}
+using test::failure;
 
 TEST(FailureTexts, EachKindIsAChineseSentenceWithALibrarysWordsOnlyAsADetail) {
     const std::string refused = "Failed to connect to 127.0.0.1 port 9: Couldn't connect to server";
