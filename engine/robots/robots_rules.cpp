@@ -72,6 +72,7 @@ RobotsRules RobotsRules::parse(std::string_view text, std::string_view productTo
     bool inNamed = false;
     bool inEveryone = false;
     bool groupHasRules = false;
+    std::vector<std::string> sitemaps;
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
         const std::optional<Line> line = splitLine(text.substr(0, end));
@@ -95,8 +96,14 @@ RobotsRules RobotsRules::parse(std::string_view text, std::string_view productTo
         const bool allow = ascii::equalsIgnoringCase(line->key, "allow");
         const bool disallow = ascii::equalsIgnoringCase(line->key, "disallow");
         const bool delay = ascii::equalsIgnoringCase(line->key, "crawl-delay");
+        if (ascii::equalsIgnoringCase(line->key, "sitemap")) {
+            if (!line->value.empty()) {
+                sitemaps.emplace_back(line->value); // of the whole file, whatever group it stands in
+            }
+            continue;
+        }
         if (!allow && !disallow && !delay) {
-            continue; // Sitemap and the like belong to no group
+            continue; // lines of other crawlers' extensions
         }
         groupHasRules = true;
         for (RobotsRules* rules : {inNamed ? &named : nullptr, inEveryone ? &everyone : nullptr}) {
@@ -113,7 +120,9 @@ RobotsRules RobotsRules::parse(std::string_view text, std::string_view productTo
             }
         }
     }
-    return namedFound ? named : everyone;
+    RobotsRules& chosen = namedFound ? named : everyone;
+    chosen.sitemaps_ = std::move(sitemaps);
+    return chosen;
 }
 
 bool RobotsRules::allows(std::string_view pathAndQuery) const {

@@ -29,6 +29,10 @@ public:
     // The group's Crawl-delay, if it gave one that reads as a number of seconds.
     std::optional<std::chrono::milliseconds> crawlDelay() const { return crawlDelay_; }
 
+    // The addresses of the file's Sitemap lines, in file order, as written. They belong to no group
+    // (RFC 9309): every crawler reads them.
+    const std::vector<std::string>& sitemaps() const { return sitemaps_; }
+
 private:
     struct Rule {
         bool allow = false;
@@ -36,6 +40,7 @@ private:
     };
     std::vector<Rule> rules_;
     std::optional<std::chrono::milliseconds> crawlDelay_;
+    std::vector<std::string> sitemaps_;
 };
 
 } // namespace lumeno

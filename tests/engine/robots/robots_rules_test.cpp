@@ -105,6 +105,16 @@ TEST(RobotsRules, CrawlDelayOfTheGroupThatApplies) {
               std::chrono::hours(24));
 }
 
+TEST(RobotsRules, SitemapLinesOfEveryGroupInFileOrder) {
+    const auto rules = RobotsRules::parse("Sitemap: http://s/first.xml\n"
+                                          "User-agent: foobot\nSitemap: https://s/b.xml.gz # of no group\n"
+                                          "Disallow: /\nsitemap:\nSITEMAP:http://s/last.txt\n",
+                                          "lumeno-mailscan");
+    EXPECT_EQ(rules.sitemaps(),
+              (std::vector<std::string>{"http://s/first.xml", "https://s/b.xml.gz", "http://s/last.txt"}));
+    EXPECT_TRUE(rules.allows("/a")); // foobot's Disallow is not ours
+}
+
 TEST(RobotsRules, WhatAnUnreadableFileAndAMissingOneMean) {
     EXPECT_FALSE(RobotsRules::disallowingAll().allows("/"));
     EXPECT_FALSE(RobotsRules::disallowingAll().allows("/a?b"));
