@@ -5,7 +5,9 @@
 #include "shared_downloads_parts.h"
 #include "site_address.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace lumeno {
 
@@ -72,6 +74,52 @@ FetchedPage CurlFetch::fetch(const std::string& address, const std::atomic<bool>
         throw FetchError(hostGivenUp(kMaxHostTimeOuts));
     }
     return *download->takePage();
+}
+
+// A crawl of one: the file keeps to robots.txt, a host given up and the pace as the crawl's pages do.
+CrawledPage CurlFetch::fetchFile(const std::string& address, std::size_t maxBytes, const std::atomic<bool>& cancel) {
+    TextList one;
+    one.append(address);
+    OrderedCrawl crawl(downloads_, one, cancel, maxBytes);
+    return crawl.next();
+}
+
+std::vector<std::string> CurlFetch::sitemapsNamedByRobots(const std::string& address, const std::atomic<bool>& cancel) {
+    if (cancel) {
+        throw FetchCancelled();
+    }
+    if (!downloads_.options().honourRobots) {
+        return {};
+    }
+    const std::string origin = originOf(address);
+    TransferLoop& loop = downloads_.loop();
+    TransferLoop::Lock held = loop.lock();
+    RobotsCache& robots = downloads_.robots(held);
+    std::optional<std::vector<std::string>> sitemaps;
+    for (;;) {
+        bool arrived = false;
+        HostPacer::Clock::time_point turn = HostPacer::Clock::time_point::max();
+        loop.waitUntil(
+            held,
+            [&] {
+                arrived = robots.hasArrived(held);
+                if (cancel || arrived) {
+                    return true;
+                }
+                // Asking starts the file's download in its host's turn, unless it is on its way.
+                const RobotsCache::Verdict verdict = robots.verdictFor(held, origin, origin + "/");
+                turn = verdict.retryAt;
+                return verdict.state != RobotsCache::Verdict::State::Waiting;
+            },
+            &turn);
+        if (cancel) {
+            throw FetchCancelled();
+        }
+        if (!arrived) {
+            return robots.sitemapsOf(held, origin).value_or(std::vector<std::string>{});
+        }
+        robots.readArrived(held);
+    }
 }
 
 std::unique_ptr<PageSequence> CurlFetch::fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) {

@@ -9,11 +9,12 @@
 namespace lumeno {
 
 OrderedCrawl::OrderedCrawl(SharedDownloads::Parts& downloads, const TextList& addresses,
-                           const std::atomic<bool>& cancel)
+                           const std::atomic<bool>& cancel, std::size_t fileBytes)
     : downloads_(downloads)
     , loop_(downloads.loop())
     , addresses_(addresses)
-    , cancel_(cancel) {}
+    , cancel_(cancel)
+    , fileBytes_(fileBytes) {}
 
 // A crawl left before its end aborts what it still downloads.
 OrderedCrawl::~OrderedCrawl() {
@@ -46,7 +47,7 @@ CrawledPage OrderedCrawl::next() {
             if (!robotsArrived || cancel_) {
                 break;
             }
-            readArrivedRobots(held);
+            downloads_.robots(held).readArrived(held);
         }
     }
     throwIfCancelled();
@@ -91,7 +92,8 @@ void OrderedCrawl::startWhatMay(const TransferLoop::Lock& held) {
         if (!withinBuffer(held)) {
             return;
         }
-        RequestStart::Attempt attempt = downloads_.requests(held).tryStart(held, address, origin, true);
+        RequestStart::Attempt attempt =
+            downloads_.requests(held).tryStart(held, address, origin, fileBytes_ == 0, fileBytes_);
         if (!attempt.download) {
             nextTurn_ = attempt.retryAt;
             return;
@@ -129,25 +131,14 @@ void OrderedCrawl::noteFinished(const TransferLoop::Lock& /*held*/) {
     std::sort(finished_.begin(), finished_.end());
 }
 
-void OrderedCrawl::readArrivedRobots(TransferLoop::Lock& held) {
-    RobotsCache& robots = downloads_.robots(held);
-    std::vector<RobotsCache::Arrived> arrived = robots.takeArrived(held);
-    if (arrived.empty()) {
-        return;
-    }
-    // Installed whatever happens meanwhile, a stop included: other crawls wait for these origins.
-    held.unlock();
-    std::vector<RobotsCache::Read> read = robots.read(std::move(arrived));
-    held.lock();
-    robots.install(held, std::move(read));
-}
-
 void OrderedCrawl::collectFinished() {
     for (const std::size_t position : finished_) {
         Slot& slot = slotAt(position);
         CrawledPage crawled;
         try {
-            if (auto page = slot.download->takePage()) {
+            if (fileBytes_ > 0) {
+                crawled = slot.download->takeFile();
+            } else if (auto page = slot.download->takePage()) {
                 crawled.page = std::move(*page);
             } else {
                 crawled.outcome = CrawledPage::Outcome::NotAPage;

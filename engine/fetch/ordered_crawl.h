@@ -21,14 +21,16 @@ namespace lumeno {
 // origin whose downloads time out kMaxHostTimeOuts times in a row, in this crawl or any other of the
 // shared downloads, is given up: its pages not yet requested (those waiting for their turn too)
 // fail at once as HostGivenUp, unrequested, and the other origins go on.
-// Handed back strictly in list order; the list may grow while the crawl runs.
+// Handed back strictly in list order; the list may grow while the crawl runs. With `fileBytes`, the
+// addresses are files read as bytes up to that cap (PageFetch::fetchFile), not pages.
 //
 // Its transfers move on the loop's owner thread, also while the reader scans. Its requests start as
 // every other does (RequestStart), after robots.txt's verdict and within its own buffer; a
 // robots.txt that has come in is read by the crawl that finds it, without the loop's lock.
 class OrderedCrawl final : public PageSequence {
 public:
-    OrderedCrawl(SharedDownloads::Parts& downloads, const TextList& addresses, const std::atomic<bool>& cancel);
+    OrderedCrawl(SharedDownloads::Parts& downloads, const TextList& addresses, const std::atomic<bool>& cancel,
+                 std::size_t fileBytes = 0);
     ~OrderedCrawl() override;
     OrderedCrawl(const OrderedCrawl&) = delete;
     OrderedCrawl& operator=(const OrderedCrawl&) = delete;
@@ -52,8 +54,6 @@ private:
     Slot& slotAt(std::size_t position) { return window_[position - nextToHand_]; }
     // Moves the finished downloads from `running_` to `finished_`.
     void noteFinished(const TransferLoop::Lock& held);
-    // Reads the robots.txt files that have come in, without the lock.
-    void readArrivedRobots(TransferLoop::Lock& held);
     // Without the lock: their pages taken and decoded, their downloads given back.
     void collectFinished();
     void throwIfCancelled();
@@ -62,6 +62,7 @@ private:
     TransferLoop& loop_;
     const TextList& addresses_;
     const std::atomic<bool>& cancel_;
+    const std::size_t fileBytes_;
     // The pages from `nextToHand_` on that have been requested, in list order.
     std::deque<Slot> window_;
     std::size_t nextToHand_ = 0;

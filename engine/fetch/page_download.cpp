@@ -68,7 +68,7 @@ PageDownload::PageDownload(const FetchOptions& options)
     easy_.setOption(CURLOPT_RESOLVE, resolve_.get());
 }
 
-void PageDownload::begin(const std::string& address, bool skipNonPages) {
+void PageDownload::begin(const std::string& address, bool skipNonPages, std::size_t fileBytes) {
     address_ = address;
     requested_.reset();
     addressFailure_.reset();
@@ -81,7 +81,9 @@ void PageDownload::begin(const std::string& address, bool skipNonPages) {
     // An address IDNA refused still goes to libcurl, which fails it at once; takePage() then says why.
     easy_.setOption(CURLOPT_URL, requested_ ? requested_->requested().c_str() : address.c_str());
     skipNonPages_ = skipNonPages;
-    transfer_ = PageTransfer(easy_, options_.maxPageBytes, skipNonPages);
+    fileBytes_ = fileBytes;
+    transfer_ = fileBytes > 0 ? PageTransfer(easy_, fileBytes, false, true)
+                              : PageTransfer(easy_, options_.maxPageBytes, skipNonPages);
     begunAt_ = StallWatch::Clock::now();
     stallWatch_ = StallWatch(options_.stallTime, options_.stallMinBytes, begunAt_);
     publishedBodyBytes_ = 0;
@@ -106,6 +108,13 @@ void PageDownload::markUnstarted(const std::string& libraryMessage) {
     finished_ = true;
 }
 
+CrawledPage PageDownload::takeFile() {
+    CrawledPage file;
+    file.cut = fileCut();
+    file.page = takePage().value_or(FetchedPage{});
+    return file;
+}
+
 std::optional<FetchedPage> PageDownload::takePage() {
     if (addressFailure_) {
         throw FetchError(*addressFailure_);
@@ -120,13 +129,15 @@ std::optional<FetchedPage> PageDownload::takePage() {
         throw FetchError(pageTimeLimitFailure(options_));
     }
     transfer_.rethrowCallbackFailure();
-    if (transfer_.capReached()) {
+    // A file read up to its cap was ended there on purpose: that is its end, not a failure.
+    const bool cut = fileCut();
+    if (transfer_.capReached() && !cut) {
         throw FetchError(capReached(options_.maxPageBytes));
     }
-    if (result_ != CURLE_OK && !refusedAddress_.empty()) {
+    if (result_ != CURLE_OK && !cut && !refusedAddress_.empty()) {
         throw FetchError(refusedAddress(refusedAddress_));
     }
-    if (result_ != CURLE_OK) {
+    if (result_ != CURLE_OK && !cut) {
         throw FetchError(curlFailure(result_, errorBuffer_.data(), caFile_));
     }
     const auto status = easy_.info<long>(CURLINFO_RESPONSE_CODE);
@@ -139,6 +150,10 @@ std::optional<FetchedPage> PageDownload::takePage() {
         return std::nullopt;
     }
     const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
+    if (fileBytes_ > 0) {
+        return FetchedPage{transfer_.takeBody(),
+                           servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
+    }
     return FetchedPage{decodePage(transfer_.takeBody(), contentType != nullptr ? contentType : ""),
                        servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
 }

@@ -32,8 +32,9 @@ public:
     ~PageDownload() = default;
 
     // Prepares the download of `address`. With `skipNonPages` a response announced as an image, an
-    // archive or the like is abandoned after its headers (see isNotAPage).
-    void begin(const std::string& address, bool skipNonPages);
+    // archive or the like is abandoned after its headers (see isNotAPage). With `fileBytes` other
+    // than zero it is a file read as bytes up to that cap (takeFile()), not a page.
+    void begin(const std::string& address, bool skipNonPages, std::size_t fileBytes = 0);
 
     const curl::Easy& easy() const { return easy_; }
     // Bytes of the page held as of the loop's last round: what a crawl counts against its buffer
@@ -63,10 +64,14 @@ public:
     // Once finished: the page, or nothing when it was abandoned as no page. Throws FetchError with
     // the one-line description of a failure.
     std::optional<FetchedPage> takePage();
+    // Once finished, of a file begun with a cap: its bytes as they came, and whether the cap cut
+    // them. Throws as takePage() does.
+    CrawledPage takeFile();
     // Once finished: the status of the final response; 0 when none came.
     long responseStatus() const { return easy_.info<long>(CURLINFO_RESPONSE_CODE); }
 
 private:
+    bool fileCut() const { return fileBytes_ > 0 && transfer_.capReached(); }
     // CURLOPT_OPENSOCKETFUNCTION: the connection's address is judged before its socket exists.
     static curl_socket_t openSocket(void* self, curlsocktype purpose, curl_sockaddr* address) noexcept;
 
@@ -82,6 +87,7 @@ private:
     std::optional<FetchFailure> addressFailure_; // a host IDNA refused: the download fails with this
     std::string refusedAddress_;                 // an address mayConnectTo refused, the first of this download
     bool skipNonPages_ = false;
+    std::size_t fileBytes_ = 0;
     std::size_t publishedBodyBytes_ = 0;
     bool finished_ = false;
     bool stalledOut_ = false;

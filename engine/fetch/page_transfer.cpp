@@ -4,6 +4,7 @@
 #include "large_block_allocator.h"
 #include "not_a_page.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace lumeno {
@@ -54,6 +55,9 @@ void PageTransfer::appendBody(const char* data, std::size_t length) {
     receivedBytes_ += length;
     if (length > maxBodyBytes_ - body_.size()) {
         capReached_ = true;
+        if (keepBeginning_) {
+            body_.append(data, maxBodyBytes_ - body_.size());
+        }
         return;
     }
     body_.append(data, length);
@@ -74,7 +78,7 @@ void PageTransfer::readFinalHeaders() {
     // CURLOPT_MAXFILESIZE: that fires at the Content-Length line, before a later Content-Type could
     // say that the response is no page at all.
     const auto announced = easy_->info<curl_off_t>(CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
-    if (announced > 0 && static_cast<std::size_t>(announced) > maxBodyBytes_) {
+    if (announced > 0 && static_cast<std::size_t>(announced) > maxBodyBytes_ && !keepBeginning_) {
         capReached_ = true;
         return;
     }
@@ -82,7 +86,7 @@ void PageTransfer::readFinalHeaders() {
     // doubles its way there: a 64 MiB page would otherwise be copied several times over and touch
     // twice its size. A compressed body announces less than it decodes to; it grows from there.
     if (announced > 0) {
-        body_.reserve(static_cast<std::size_t>(announced));
+        body_.reserve(std::min(static_cast<std::size_t>(announced), maxBodyBytes_));
         large_blocks::adviseHugePages(body_.data(), body_.capacity());
     }
 }

@@ -17,10 +17,13 @@ class PageTransfer {
 public:
     // `easy` runs the transfer; it is asked about the final response once its headers are in. With
     // `skipNonPages`, a successful response announced as no page (isNotAPage) is abandoned there.
-    PageTransfer(const curl::Easy& easy, std::size_t maxBodyBytes, bool skipNonPages)
+    // With `keepBeginning`, a body past the cap is cut there and its beginning kept (a file read
+    // up to a cap); otherwise none of it is kept.
+    PageTransfer(const curl::Easy& easy, std::size_t maxBodyBytes, bool skipNonPages, bool keepBeginning = false)
         : easy_(&easy)
         , maxBodyBytes_(maxBodyBytes)
-        , skipNonPages_(skipNonPages) {}
+        , skipNonPages_(skipNonPages)
+        , keepBeginning_(keepBeginning) {}
 
     // CURLOPT_WRITEFUNCTION with this object as CURLOPT_WRITEDATA.
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self) noexcept;
@@ -47,6 +50,7 @@ private:
     const curl::Easy* easy_;
     std::size_t maxBodyBytes_;
     bool skipNonPages_;
+    bool keepBeginning_;
     std::string body_;
     std::string reasonPhrase_;
     std::size_t receivedBytes_ = 0;

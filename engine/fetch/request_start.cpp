@@ -3,7 +3,7 @@
 namespace lumeno {
 
 RequestStart::Attempt RequestStart::tryStart(const TransferLoop::Lock& held, const std::string& address,
-                                             const std::string& origin, bool skipNonPages) {
+                                             const std::string& origin, bool skipNonPages, std::size_t fileBytes) {
     if (!loop_.mayStart(held, origin)) {
         return {};
     }
@@ -13,7 +13,7 @@ RequestStart::Attempt RequestStart::tryStart(const TransferLoop::Lock& held, con
     }
     Attempt attempt;
     attempt.download = loop_.lease(held);
-    attempt.download->begin(address, skipNonPages);
+    attempt.download->begin(address, skipNonPages, fileBytes);
     loop_.start(held, *attempt.download, origin);
     pacer_.started(origin, now);
     return attempt;

@@ -3,6 +3,7 @@
 #include "host_pacer.h"
 #include "transfer_loop.h"
 
+#include <cstddef>
 #include <string>
 
 namespace lumeno {
@@ -26,11 +27,12 @@ public:
     };
 
     // Starts the request for `address`, on `origin` (originOf), if it may start now. With
-    // `skipNonPages` a response announced as no page is abandoned after its headers.
+    // `skipNonPages` a response announced as no page is abandoned after its headers; with
+    // `fileBytes`, it is a file read as bytes up to that cap (PageDownload::begin).
     TransferLoop& loop() { return loop_; }
 
     Attempt tryStart(const TransferLoop::Lock& held, const std::string& address, const std::string& origin,
-                     bool skipNonPages);
+                     bool skipNonPages, std::size_t fileBytes = 0);
 
 private:
     TransferLoop& loop_;

@@ -39,6 +39,15 @@ RobotsCache::Verdict RobotsCache::verdictFor(const TransferLoop::Lock& held, con
     return {Verdict::State::Disallowed, robotsFailure(site.unreadable)};
 }
 
+std::optional<std::vector<std::string>> RobotsCache::sitemapsOf(const TransferLoop::Lock& /*held*/,
+                                                                const std::string& origin) const {
+    const auto found = sites_.find(origin);
+    if (found == sites_.end() || !found->second.rules) {
+        return std::nullopt;
+    }
+    return found->second.rules->sitemaps();
+}
+
 HostPacer::Clock::time_point RobotsCache::startWhenPaced(const TransferLoop::Lock& held, const std::string& origin,
                                                          Site& site) {
     if (site.download) {
@@ -89,6 +98,17 @@ std::vector<RobotsCache::Read> RobotsCache::read(std::vector<Arrived> arrived) c
         read.push_back(std::move(rules));
     }
     return read;
+}
+
+void RobotsCache::readArrived(TransferLoop::Lock& held) {
+    std::vector<Arrived> arrived = takeArrived(held);
+    if (arrived.empty()) {
+        return;
+    }
+    held.unlock();
+    std::vector<Read> readFiles = read(std::move(arrived));
+    held.lock();
+    install(held, std::move(readFiles));
 }
 
 void RobotsCache::install(const TransferLoop::Lock& held, std::vector<Read> read) {

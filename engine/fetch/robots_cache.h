@@ -43,6 +43,9 @@ public:
     // first question about an origin starts its download, as soon as its pace allows.
     Verdict verdictFor(const TransferLoop::Lock& held, const std::string& origin, const std::string& address);
 
+    // The Sitemap lines of the origin's robots.txt once it has been read; nothing while it has not.
+    std::optional<std::vector<std::string>> sitemapsOf(const TransferLoop::Lock& held, const std::string& origin) const;
+
     // A robots.txt download that has ended, taken to be read without the lock.
     struct Arrived {
         std::string origin;
@@ -62,6 +65,10 @@ public:
     std::vector<Read> read(std::vector<Arrived> arrived) const;
     // Under the lock: the rules in force, and the threads watching their origins woken.
     void install(const TransferLoop::Lock& held, std::vector<Read> read);
+    // The three steps above for whatever has arrived, the lock left while the files are read and
+    // taken again. Installed whatever happens meanwhile, a stop included: other crawls wait for
+    // these origins.
+    void readArrived(TransferLoop::Lock& held);
 
 private:
     struct Site {

@@ -37,6 +37,32 @@ private:
 
 } // namespace
 
+CrawledPage PageFetch::fetchFile(const std::string& address, std::size_t maxBytes, const std::atomic<bool>& cancel) {
+    CrawledPage crawled;
+    try {
+        crawled.page = fetch(address, cancel);
+    } catch (const FetchCancelled&) {
+        throw;
+    } catch (const std::exception& failure) {
+        crawled.outcome = CrawledPage::Outcome::Failed;
+        crawled.failure = failureOf(failure);
+        return crawled;
+    }
+    if (crawled.page.text.size() > maxBytes) {
+        crawled.page.text.resize(maxBytes);
+        crawled.cut = true;
+    }
+    return crawled;
+}
+
+std::vector<std::string> PageFetch::sitemapsNamedByRobots(const std::string& /*address*/,
+                                                          const std::atomic<bool>& cancel) {
+    if (cancel) {
+        throw FetchCancelled();
+    }
+    return {};
+}
+
 std::unique_ptr<PageSequence> PageFetch::fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) {
     return std::make_unique<OneAtATime>(*this, addresses, cancel);
 }

@@ -4,9 +4,11 @@
 #include "text_list.h"
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace lumeno {
 
@@ -55,6 +57,9 @@ struct CrawledPage {
     Outcome outcome = Outcome::Page;
     FetchedPage page;
     FetchFailure failure;
+    // Of a file read as bytes (PageFetch::fetchFile): it went on past the cap, and `page` holds its
+    // beginning.
+    bool cut = false;
 };
 
 // The pages of a crawl, handed back in list order however their downloads finish.
@@ -79,6 +84,18 @@ public:
     // an address appended before next() reaches it is crawled in its turn. This default downloads
     // each page with fetch() when next() asks for it; a fetch over the network downloads ahead.
     virtual std::unique_ptr<PageSequence> fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel);
+
+    // Downloads a file of a site as a crawl downloads its pages (a sitemap): within the crawl's rules
+    // (robots.txt, a host given up: Skipped or Failed as a page would be), but its bytes as they
+    // came, not decoded, whatever it announces itself as, and at most `maxBytes` of them: a longer
+    // file is handed back cut there. Throws FetchCancelled as fetch() does. This default takes the
+    // file from fetch() and cuts it.
+    virtual CrawledPage fetchFile(const std::string& address, std::size_t maxBytes, const std::atomic<bool>& cancel);
+
+    // The sitemaps the robots.txt of the site of `address` (its scheme, host and port) names, as
+    // written, once the file has been read (and so, when the crawl honours robots.txt, never twice).
+    // Throws FetchCancelled as fetch() does. This default reads no robots.txt: none.
+    virtual std::vector<std::string> sitemapsNamedByRobots(const std::string& address, const std::atomic<bool>& cancel);
 
     // Any thread, any time: a download waiting on the network looks at its cancel flag now, not at
     // its next poll. The default has nothing to wake.

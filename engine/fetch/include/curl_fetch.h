@@ -33,6 +33,11 @@ public:
 
     FetchedPage fetch(const std::string& address, const std::atomic<bool>& cancel) override;
     std::unique_ptr<PageSequence> fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) override;
+    CrawledPage fetchFile(const std::string& address, std::size_t maxBytes, const std::atomic<bool>& cancel) override;
+    // With FetchOptions::honourRobots, from the robots.txt the crawl reads (waiting for it);
+    // without, none: no robots.txt is read then.
+    std::vector<std::string> sitemapsNamedByRobots(const std::string& address,
+                                                   const std::atomic<bool>& cancel) override;
     void wake() noexcept override { shared_.wake(); }
 
 private:

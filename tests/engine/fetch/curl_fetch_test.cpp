@@ -178,6 +178,62 @@ TEST(CurlFetch, FailsOnAPageOverTheCap) {
     EXPECT_EQ(fetchFailureText(fetch, server.url("/gzip-bomb")), "页面超过 64 KiB 上限");
 }
 
+// A sitemap is read as the bytes that came, whatever it announces itself as, and up to its cap
+// rather than not at all; the crawl's robots.txt holds for it, and names the sitemaps.
+TEST(CurlFetch, ReadsAFileAsItsBytesUpToItsCap) {
+    constexpr std::size_t kCap = std::size_t{64} * 1024;
+    const TestServer server([](httplib::Server& s) {
+        s.Get("/robots.txt", [](const auto&, auto& res) {
+            res.set_content("User-agent: *\nDisallow: /private\nSitemap: /map.xml.gz\n", "text/plain");
+        });
+        s.Get("/at-cap", [](const auto&, auto& res) { res.set_content(std::string(kCap, 'a'), "text/plain"); });
+        s.Get("/announced", [](const auto&, auto& res) {
+            res.set_content(std::string(kCap, 'a') + "b", "application/octet-stream");
+        });
+        s.Get("/unannounced", [](const auto&, auto& res) {
+            res.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+                const std::string piece(1000, offset < kCap ? 'a' : 'b');
+                sink.write(piece.data(), piece.size());
+                if (offset > 2 * kCap) {
+                    sink.done();
+                }
+                return true;
+            });
+        });
+        s.Get("/map.xml.gz",
+              [](const auto&, auto& res) { res.set_content(test::gzipped("<urlset/>"), "application/gzip"); });
+        s.Get("/gbk",
+              [](const auto&, auto& res) { res.set_content(test::encoded("中文", "GBK"), "text/html; charset=gbk"); });
+        s.Get("/private", [](const auto&, auto& res) { res.set_content("secret", "text/plain"); });
+    });
+    FetchOptions options;
+    options.honourRobots = true;
+    CurlFetch fetch(options);
+    const struct {
+        const char* path;
+        std::string bytes;
+        bool cut;
+    } cases[] = {
+        {"/at-cap", std::string(kCap, 'a'), false},     {"/announced", std::string(kCap, 'a'), true},
+        {"/unannounced", std::string(kCap, 'a'), true}, {"/map.xml.gz", test::gzipped("<urlset/>"), false},
+        {"/gbk", test::encoded("中文", "GBK"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const CrawledPage file = fetch.fetchFile(server.url(c.path), kCap, kNoCancel);
+        EXPECT_EQ(file.outcome, CrawledPage::Outcome::Page);
+        EXPECT_EQ(file.page.text, c.bytes);
+        EXPECT_EQ(file.cut, c.cut);
+        EXPECT_EQ(file.page.address, server.url(c.path));
+    }
+    EXPECT_EQ(fetch.fetchFile(server.url("/private"), kCap, kNoCancel).failure.kind, FailureKind::Robots);
+    EXPECT_EQ(fetch.fetchFile(server.url("/missing"), kCap, kNoCancel).failure.httpStatus, 404);
+    EXPECT_EQ(fetch.sitemapsNamedByRobots(server.url("/any/page"), kNoCancel), std::vector<std::string>{"/map.xml.gz"});
+    // Without robots.txt honoured, none is read.
+    CurlFetch ignoring;
+    EXPECT_EQ(ignoring.sitemapsNamedByRobots(server.url("/"), kNoCancel), std::vector<std::string>{});
+}
+
 TEST(CurlFetch, FailsWhenTheServerStalls) {
     const TestServer server(
         [](httplib::Server& s) { s.Get("/stalled", [](const auto&, auto& res) { serveStalled(res, "<html>"); }); });
