@@ -70,6 +70,12 @@ const char* failureKindName(FailureKind kind) {
         return "host-given-up";
     case FailureKind::SiteTimeSpent:
         return "site-time";
+    case FailureKind::SitemapUnreadable:
+        return "sitemap-unreadable";
+    case FailureKind::SitemapCut:
+        return "sitemap-cut";
+    case FailureKind::SitemapsSpent:
+        return "sitemaps-spent";
     case FailureKind::Internal:
         return "internal";
     case FailureKind::Other:
@@ -132,6 +138,24 @@ std::string failureMessage(const FetchFailure& failure, Words words) {
     case FailureKind::SiteTimeSpent:
         return filled(inWords(words, english("not requested: the start address's time budget of %s was spent")),
                       {shownDuration(failure.time, words)});
+    case FailureKind::SitemapUnreadable:
+        return withDetail(words, inWords(words, english("unreadable as a sitemap")), failure.libraryMessage);
+    case FailureKind::SitemapCut:
+        if (failure.count > 0) {
+            return filled(inWords(words,
+                                  englishPlural("sitemap read up to its cap of %s address, the rest left",
+                                                "sitemap read up to its cap of %s addresses, the rest left"),
+                                  failure.count),
+                          {std::to_string(failure.count)});
+        }
+        return filled(inWords(words, english("sitemap read up to its cap of %s, the rest left")),
+                      {shownSize(failure.bytes, words)});
+    case FailureKind::SitemapsSpent:
+        return filled(inWords(words,
+                              englishPlural("sitemap not read: the start address has read %s sitemap, its most",
+                                            "sitemap not read: the start address has read %s sitemaps, its most"),
+                              failure.count),
+                      {std::to_string(failure.count)});
     case FailureKind::RedirectRefused:
         return withDetail(words, inWords(words, english("redirect refused")), failure.libraryMessage);
     case FailureKind::Internal:

@@ -10,25 +10,30 @@ namespace lumeno {
 // Why a page was not had, from a closed set a program can tell apart. Front ends word each kind in
 // their own language from the values that go with it.
 enum class FailureKind {
-    Connect,          // no connection could be made (refused, unreachable)
-    NameLookup,       // the host name did not resolve
-    HostName,         // the host name is no valid international name: IDNA refused `detail`
-    Tls,              // the TLS handshake or the server's certificate failed
-    CaFileMissing,    // the CA certificate file `detail` does not exist: https cannot be checked
-    TimedOut,         // the page took longer than its time limit `time`, or (`time` zero) its connection did
-    Stalled,          // the body came too slowly: fewer than `bytes` bytes within `time`
-    HttpStatus,       // the server answered `httpStatus`; `detail` is its reason phrase, if any
-    TooLarge,         // the page grew past the cap of `bytes` bytes
-    Empty,            // the page arrived without a byte
-    RedirectRefused,  // too many redirects, or one to a scheme other than http and https
-    PrivateAddress,   // the address `detail` is not public and public ones alone were allowed
-    Charset,          // the page's charset `detail` has no converter here
-    Robots,           // the site's robots.txt forbids the page: it was not requested
-    RobotsUnreadable, // the site's robots.txt could not be read (`cause`): the crawl keeps off the site
-    HostGivenUp,      // not requested: its host timed out `count` times in a row, and the crawl gave it up
-    SiteTimeSpent,    // not requested: the start address's time budget `time` was spent
-    Other,            // any other failure of the download: `libraryMessage` says what
-    Internal,         // a fault of this program, not of the page: `libraryMessage` is the exception's text
+    Connect,           // no connection could be made (refused, unreachable)
+    NameLookup,        // the host name did not resolve
+    HostName,          // the host name is no valid international name: IDNA refused `detail`
+    Tls,               // the TLS handshake or the server's certificate failed
+    CaFileMissing,     // the CA certificate file `detail` does not exist: https cannot be checked
+    TimedOut,          // the page took longer than its time limit `time`, or (`time` zero) its connection did
+    Stalled,           // the body came too slowly: fewer than `bytes` bytes within `time`
+    HttpStatus,        // the server answered `httpStatus`; `detail` is its reason phrase, if any
+    TooLarge,          // the page grew past the cap of `bytes` bytes
+    Empty,             // the page arrived without a byte
+    RedirectRefused,   // too many redirects, or one to a scheme other than http and https
+    PrivateAddress,    // the address `detail` is not public and public ones alone were allowed
+    Charset,           // the page's charset `detail` has no converter here
+    Robots,            // the site's robots.txt forbids the page: it was not requested
+    RobotsUnreadable,  // the site's robots.txt could not be read (`cause`): the crawl keeps off the site
+    HostGivenUp,       // not requested: its host timed out `count` times in a row, and the crawl gave it up
+    SiteTimeSpent,     // not requested: the start address's time budget `time` was spent
+    SitemapUnreadable, // a sitemap that is none (neither sitemap XML nor a list of addresses), or whose
+                       // reading broke off: `libraryMessage` is the parser's or zlib's words, if any
+    SitemapCut,        // a sitemap longer than its cap, read up to `count` addresses (when `count` is not
+                       // zero) or `bytes` bytes: the rest was left
+    SitemapsSpent,     // a sitemap not read: the start address has read its `count` sitemap files
+    Other,             // any other failure of the download: `libraryMessage` says what
+    Internal,          // a fault of this program, not of the page: `libraryMessage` is the exception's text
 };
 
 // A page not had: its kind and the values its wording needs. `libraryMessage` is libcurl's (or

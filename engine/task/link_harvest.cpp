@@ -116,16 +116,18 @@ bool ScanEngine::listDeeperLinks(std::string_view text, const std::string& serve
     if (level >= request_.limits.depth || startHost_.empty() || hostNameOf(servedFrom) != startHost_) {
         return true;
     }
-    return forEachLink(text, servedFrom, [&](const std::string& page) {
-        if (page == startRequested_ || page == startServed_ || hostNameOf(page) != startHost_) {
-            return;
-        }
-        const std::size_t listed = ctx_.results.pages().size();
-        listPage(page);
-        if (ctx_.results.pages().size() > listed) {
-            pageLevels_.push_back(level + 1);
-        }
-    });
+    return forEachLink(text, servedFrom, [&](const std::string& page) { listPageOfStartHost(page, level + 1); });
+}
+
+void ScanEngine::listPageOfStartHost(const std::string& page, int level) {
+    if (page == startRequested_ || page == startServed_ || hostNameOf(page) != startHost_) {
+        return;
+    }
+    const std::size_t listed = ctx_.results.pages().size();
+    listPage(page);
+    if (ctx_.results.pages().size() > listed) {
+        pageLevels_.push_back(level);
+    }
 }
 
 } // namespace lumeno

@@ -123,7 +123,7 @@ void ScanEngine::finishTask() {
             events_.phase(TaskPhase::StartDownloaded);
             if (request_.mode == ScanMode::CurrentPage) {
                 scanPageForAddresses(*ctx_.pageText, request_.marker, ctx_.currentAddress);
-            } else if (harvestLinks()) {
+            } else if (harvestLinks() && listSitemapPages()) {
                 events_.phase(TaskPhase::CrawlStarting);
                 crawlPages();
             }

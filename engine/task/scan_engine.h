@@ -22,6 +22,7 @@
 namespace lumeno {
 
 class ValidAddressFilter;
+struct SitemapContents;
 
 // Runs scan tasks with a page fetch, one task at a time, reports what they do as events and keeps
 // what they find.
@@ -84,6 +85,12 @@ private:
     // Sub-page mode: lists every distinct page the start page links to, resolved against where it
     // was served from (or its <base href>). False when it honoured a stop.
     bool harvestLinks();
+    // From two levels deep: lists the pages of the start site's sitemaps behind the start page's
+    // links, as pages of the first level (sitemap_pages.cpp). False when it honoured a stop.
+    bool listSitemapPages();
+    // Reports what went wrong in reading the sitemap at `address`: nothing for a file no one
+    // `named` that is no sitemap.
+    void reportSitemapReading(const std::string& address, bool named, const SitemapContents& contents);
     // Downloads every listed page in list order and scans each for addresses; beyond one level, lists
     // the links of the crawled pages as the crawl limits say.
     void crawlPages();
@@ -114,6 +121,9 @@ private:
     // `pageAddress`, resolve to (against its <base href> if it has one); false when it honoured a stop.
     bool forEachLink(std::string_view text, const std::string& pageAddress,
                      const std::function<void(const std::string&)>& onLink);
+    // Lists `page` at `level` if the crawl follows it there: a page of the start page's host other
+    // than the start page.
+    void listPageOfStartHost(const std::string& page, int level);
     // Lists `page` unless it is listed already (then the counter says so), or the list is full.
     void listPage(const std::string& page);
     // The links of a crawled page at `level`, served from `servedFrom`, that the crawl follows: those

@@ -85,8 +85,11 @@ TEST(CliDepth, LevelsFollowTheStartHostAloneAndEachPageIsDownloadedOnce) {
         for (const std::string& path : site.paths()) {
             EXPECT_EQ(site.count(path), 1U) << path;
         }
-        // Nothing but the start page and the listed pages is requested: no link of a script.
-        EXPECT_EQ(site.paths().size(), c.pages.size() + 1);
+        // Nothing but the start page, the listed pages and from two levels on the site's sitemap
+        // (missing here) is requested: no link of a script.
+        const std::size_t sitemaps = c.depth >= "2" ? 1 : 0;
+        EXPECT_EQ(site.count("/sitemap.xml"), sitemaps);
+        EXPECT_EQ(site.paths().size(), c.pages.size() + 1 + sitemaps);
         EXPECT_EQ(site.count("/deep-from-foreign.html") + site.count("/foreign2.html"), 0U);
         EXPECT_EQ(site.count("/robots.txt"), 0U);
         LoggingSite again;
@@ -178,7 +181,8 @@ TEST(CliRobots, AWholeCrawlNeverRequestsADisallowedPageAndNamesEachOneSkipped) {
     ignoring.set("/", "<a href=a.html> <a href=private/b.html>");
     ignoring.set("/a.html", "<a href=private/c.html>");
     runCli({"--depth", "2", "--ignore-robots", ignoring.url("/")});
-    EXPECT_THAT(ignoring.paths(), testing::UnorderedElementsAre("/", "/a.html", "/private/b.html", "/private/c.html"));
+    EXPECT_THAT(ignoring.paths(),
+                testing::UnorderedElementsAre("/", "/sitemap.xml", "/a.html", "/private/b.html", "/private/c.html"));
     LoggingSite oneLevel;
     oneLevel.set("/robots.txt", "User-agent: *\nDisallow: /\n");
     oneLevel.set("/", "<a href=a.html>");
@@ -194,7 +198,7 @@ TEST(CliIdentity, TheUserAgentAndHeadersGoWithEveryRequestRobotsTxtIncluded) {
     const ChildOutcome run = runCli({"--depth", "2", "-A", "ExampleBot/2.0", "-H", "X-Team: mail", "--header",
                                      "Accept-Language: zh-CN", "--rate", "50", "--timeout", "30", site.url("/")});
     EXPECT_EQ(run.exitStatus, 0);
-    ASSERT_EQ(site.paths().size(), 4U); // the start page, robots.txt, a.html, b.html
+    ASSERT_EQ(site.paths().size(), 5U); // the start page, robots.txt, sitemap.xml, a.html, b.html
     for (const LoggedRequest& request : site.requests()) {
         EXPECT_EQ(request.headers.find("User-Agent")->second, "ExampleBot/2.0");
         EXPECT_EQ(request.headers.find("X-Team")->second, "mail");

@@ -47,6 +47,11 @@ FetchFailure givenUp(std::uint64_t count) {
     made.count = count;
     return made;
 }
+FetchFailure counted(FailureKind kind, std::uint64_t count) {
+    FetchFailure made = failure(kind);
+    made.count = count;
+    return made;
+}
 FetchFailure robotsUnreadable(FetchFailure cause) {
     FetchFailure made = failure(FailureKind::RobotsUnreadable);
     made.cause = std::make_shared<const FetchFailure>(std::move(cause));
@@ -111,6 +116,15 @@ TEST_F(FailureWords, EachKindIsOneSentenceInEachLanguage) {
          "未请求：其主机已连续超时 1 次，已被放弃"},
         {givenUp(3), "not requested: its host timed out 3 times in a row and was given up",
          "未请求：其主机已连续超时 3 次，已被放弃"},
+        {failure(FailureKind::SitemapUnreadable, "not well-formed (invalid token)"),
+         "unreadable as a sitemap (not well-formed (invalid token))",
+         "无法作为站点地图读取（not well-formed (invalid token)）"},
+        {counted(FailureKind::SitemapCut, 50'000), "sitemap read up to its cap of 50000 addresses, the rest left",
+         "站点地图只读取到上限 50000 个网址，其余已略过"},
+        {withSize(FailureKind::SitemapCut, 50ULL << 20U), "sitemap read up to its cap of 50 MiB, the rest left",
+         "站点地图只读取到上限 50 MiB，其余已略过"},
+        {counted(FailureKind::SitemapsSpent, 50), "sitemap not read: the start address has read 50 sitemaps, its most",
+         "未读取站点地图：该起始网址已读取 50 个站点地图，已达上限"},
         {failure(FailureKind::Other, "Recv failure: Connection reset by peer"),
          "download failed (Recv failure: Connection reset by peer)",
          "下载失败（Recv failure: Connection reset by peer）"},

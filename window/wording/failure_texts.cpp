@@ -63,6 +63,15 @@ std::string describeFailure(const FetchFailure& failure) {
         return t::kHostGivenUpPrefix + std::to_string(failure.count) + t::kHostGivenUpSuffix;
     case FailureKind::SiteTimeSpent:
         return t::kSiteTimeSpentPrefix + shownDuration(failure.time) + t::kSiteTimeSpentSuffix;
+    case FailureKind::SitemapUnreadable:
+        return withDetail(t::kSitemapUnreadable, failure.libraryMessage);
+    case FailureKind::SitemapCut:
+        return t::kSitemapCutPrefix +
+               (failure.count > 0 ? std::to_string(failure.count) + t::kSitemapCutAddresses
+                                  : shownSize(failure.bytes)) +
+               t::kSitemapCutSuffix;
+    case FailureKind::SitemapsSpent:
+        return t::kSitemapsSpentPrefix + std::to_string(failure.count) + t::kSitemapsSpentSuffix;
     case FailureKind::Empty:
         return {};
     case FailureKind::Connect:

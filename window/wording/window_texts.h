@@ -133,6 +133,14 @@ inline constexpr const char* kHostGivenUpSuffix = " 次超时,放弃其余页面
 // "未请求:该起始地址的 90 秒时间预算已用完"
 inline constexpr const char* kSiteTimeSpentPrefix = "未请求:该起始地址的 ";
 inline constexpr const char* kSiteTimeSpentSuffix = "时间预算已用完";
+inline constexpr const char* kSitemapUnreadable = "无法作为站点地图读取";
+// "站点地图只读取到上限 50000 个网址,其余已略过", "站点地图只读取到上限 50 MiB,其余已略过"
+inline constexpr const char* kSitemapCutPrefix = "站点地图只读取到上限 ";
+inline constexpr const char* kSitemapCutAddresses = " 个网址";
+inline constexpr const char* kSitemapCutSuffix = ",其余已略过";
+// "未读取站点地图:该起始地址已读取 50 个站点地图,已达上限"
+inline constexpr const char* kSitemapsSpentPrefix = "未读取站点地图:该起始地址已读取 ";
+inline constexpr const char* kSitemapsSpentSuffix = " 个站点地图,已达上限";
 inline constexpr const char* kConnect = "无法连接";
 inline constexpr const char* kNameLookup = "无法解析主机名";
 inline constexpr const char* kTls = "TLS 安全连接失败";

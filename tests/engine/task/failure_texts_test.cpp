@@ -24,6 +24,12 @@ TEST(FailureTexts, EachKindIsAChineseSentenceWithALibrarysWordsOnlyAsADetail) {
     stalled.time = 30s;
     FetchFailure spent = failure(FailureKind::SiteTimeSpent);
     spent.time = 90s;
+    FetchFailure cutAtAddresses = failure(FailureKind::SitemapCut);
+    cutAtAddresses.count = 50'000;
+    FetchFailure cutAtBytes = failure(FailureKind::SitemapCut);
+    cutAtBytes.bytes = 50ULL << 20U;
+    FetchFailure sitemapsSpent = failure(FailureKind::SitemapsSpent);
+    sitemapsSpent.count = 50;
     FetchFailure unreadable = failure(FailureKind::RobotsUnreadable);
     unreadable.cause = std::make_shared<const FetchFailure>(failure(FailureKind::Connect, refused));
     const struct {
@@ -49,6 +55,11 @@ TEST(FailureTexts, EachKindIsAChineseSentenceWithALibrarysWordsOnlyAsADetail) {
         {unreadable, "robots.txt 无法读取(无法连接(" + refused + "))"},
         {failure(FailureKind::Charset, {}, "EUC-TW"), "无法转换字符集 EUC-TW"},
         {spent, "未请求:该起始地址的 90 秒时间预算已用完"},
+        {failure(FailureKind::SitemapUnreadable, "not well-formed (invalid token)"),
+         "无法作为站点地图读取(not well-formed (invalid token))"},
+        {cutAtAddresses, "站点地图只读取到上限 50000 个网址,其余已略过"},
+        {cutAtBytes, "站点地图只读取到上限 50 MiB,其余已略过"},
+        {sitemapsSpent, "未读取站点地图:该起始地址已读取 50 个站点地图,已达上限"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(describeFailure(c.failure), c.text);
