@@ -117,6 +117,20 @@ TEST(DeepCrawl, AStopWhileADeeperPageIsScannedEndsTheCrawlAndListsNoMore) {
     EXPECT_TRUE(site.idle());
 }
 
+TEST(DeepCrawl, AStopWhileASitemapDownloadsEndsTheTaskBeforeTheCrawl) {
+    DeepSite site;
+    site.fetch.pages["http://s/sitemap.xml"] = "<urlset><url><loc>http://s/listed</loc></url></urlset>";
+    site.fetch.duringDownload = [&](const std::string& url) {
+        if (url == "http://s/sitemap.xml") {
+            site.engine.requestStop();
+        }
+    };
+    site.crawl(2);
+    EXPECT_EQ(site.fetch.requests, (Lines{"http://s/", "http://s/sitemap.xml"}));
+    EXPECT_EQ(site.view.pages.items(), (Lines{"http://s/a", "http://other/x", "http://s/b"}));
+    EXPECT_TRUE(site.idle());
+}
+
 // An index leads to 50 sitemap files at most, itself among them, each read once, so that an index of
 // thousands cannot hold a crawl; an index it names is read and followed no further.
 TEST(DeepCrawl, ASitemapIndexLeadsToFiftyFilesAtMost) {
