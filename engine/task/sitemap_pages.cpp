@@ -90,6 +90,9 @@ bool ScanEngine::listSitemapPages() {
             }
             continue;
         }
+        if (hostNameOf(got.page.address) != startHost_) {
+            continue; // redirected to another host: a sitemap of that host, as a page there would be
+        }
         const SitemapContents contents = readSitemap(got.page.text, kSitemapCaps, got.cut);
         reportSitemapReading(file.address, file.named, contents);
         const LinkResolver fileResolver(got.page.address);

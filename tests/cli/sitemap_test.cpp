@@ -49,7 +49,8 @@ std::vector<std::string> listedPages(const std::string& json) {
 }
 
 // robots.txt names an index; the index names a gzipped sitemap (whatever its name), a plain list,
-// an index (read, not followed: indexes do not nest) and a sitemap of another host (not read). The
+// an index (read, not followed: indexes do not nest), a sitemap of another host (not read) and one
+// that redirects to another host (not read past the redirect). The
 // sitemaps name a page no link reaches, one the start page links to, a disallowed one, the start
 // page, and a page of another host.
 void serveSitemapSite(LoggingSite& site) {
@@ -58,7 +59,9 @@ void serveSitemapSite(LoggingSite& site) {
     site.set("/", "<a href=linked.html> home@site.example");
     site.set("/linked.html", "linked@site.example");
     site.set("/index.xml", sitemapIndex({site.url("/pages.gz"), site.url("/list.txt"), site.url("/nested.xml"),
-                                         other + "/elsewhere.xml"}));
+                                         other + "/elsewhere.xml", site.url("/moved.xml")}));
+    site.set("/moved.xml", "=> " + other + "/moved-here.xml");
+    site.set("/moved-here.xml", urlset({site.url("/via-redirect.html")}));
     site.set("/pages.gz", gzipped(urlset({site.url("/linked.html"), site.url("/unlinked.html"),
                                           site.url("/private/secret.html"), site.url("/"), other + "/far.html"})));
     site.set("/list.txt", site.url("/in-text.html") + "\r\n");
@@ -85,9 +88,9 @@ TEST(CliSitemaps, TheirPagesJoinTheFirstLevelUnderTheRulesOfLinks) {
     EXPECT_THAT(run.out, Not(HasSubstr("secret@")));
     EXPECT_EQ(run.err,
               "lumeno-mailscan-cli: " + site.url("/private/secret.html") + ": skipped: disallowed by robots.txt\n");
-    EXPECT_THAT(site.paths(),
-                UnorderedElementsAre("/", "/robots.txt", "/index.xml", "/pages.gz", "/list.txt", "/nested.xml",
-                                     "/linked.html", "/unlinked.html", "/in-text.html", "/below.html"));
+    EXPECT_THAT(site.paths(), UnorderedElementsAre("/", "/robots.txt", "/index.xml", "/pages.gz", "/list.txt",
+                                                   "/nested.xml", "/moved.xml", "/moved-here.xml", "/linked.html",
+                                                   "/unlinked.html", "/in-text.html", "/below.html"));
 
     // One level deep, the window's sub-page mode: no sitemap, no robots.txt.
     LoggingSite oneLevel;
