@@ -18,6 +18,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -104,6 +105,9 @@ int main(int argc, char** argv) {
     }
     files["/"] = files["/index.html"];
     raiseOpenFiles();
+    // OpenSSL writes with write(), not send(MSG_NOSIGNAL): a client gone mid-answer must not end the
+    // server.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const int events = epoll_create1(EPOLL_CLOEXEC);
     std::unordered_map<int, int> listeners; // fd -> port
