@@ -14,12 +14,14 @@
 
 namespace lumeno {
 
-// A thread in waitUntil(): woken alone, by what it may be waiting for.
-struct TransferWaiter {
+// A thread in waitUntil(): woken alone, by what it may be waiting for. Shared, so that the owner may
+// wake it after leaving the lock although the wait may have ended by then.
+struct TransferWaiter : std::enable_shared_from_this<TransferWaiter> {
     std::condition_variable woken;
     bool poked = false;
     std::vector<std::string> watching; // the origins it watches, each once
     std::optional<std::list<TransferWaiter*>::iterator> wantsRequest;
+    bool offered = false; // woken for a free request it has not yet asked for
 };
 
 namespace {
@@ -118,7 +120,7 @@ DownloadLease TransferLoop::lease(const Lock& /*held*/) {
 }
 
 bool TransferLoop::mayStart(const Lock& held, const std::string& origin) {
-    if (running_.size() >= static_cast<std::size_t>(width_.inAll)) {
+    if (running_.size() + offered_ >= static_cast<std::size_t>(width_.inAll)) {
         if (currentWait.loop == this && !currentWait.waiter->wantsRequest) {
             currentWait.waiter->wantsRequest = wantRequest_.insert(wantRequest_.end(), currentWait.waiter);
         }
@@ -140,7 +142,8 @@ void TransferLoop::start(const Lock& /*held*/, PageDownload& download, const std
 }
 
 void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready, const Clock::time_point* turn) {
-    TransferWaiter self;
+    const auto shared = std::make_shared<TransferWaiter>();
+    TransferWaiter& self = *shared;
     const CurrentWait outer = currentWait;
     currentWait = {this, &self};
     waiting_[std::this_thread::get_id()] = &self;
@@ -167,6 +170,7 @@ void TransferLoop::waitUntil(Lock& held, const std::function<bool()>& ready, con
     } const leaving(*this, self, outer);
     for (;;) {
         self.poked = false;
+        takeOffer(self);
         if (self.wantsRequest) {
             wantRequest_.erase(*self.wantsRequest);
             self.wantsRequest.reset();
@@ -250,13 +254,6 @@ void TransferLoop::own() {
     auto nextJudgement = Clock::now() + kJudgeEvery;
     bool anyRunning = false;
     for (;;) {
-        {
-            const Lock held(mutex_);
-            if (ending_) {
-                return;
-            }
-            anyRunning = takeQueued(held) || anyRunning;
-        }
         const int count =
             epoll_wait(epoll_, events.data(), kEventsPerRound, waitMilliseconds(anyRunning, nextJudgement));
         // The stall rule judges the moment this round began, once the round has read every byte that
@@ -290,7 +287,27 @@ void TransferLoop::own() {
         if (judge) {
             nextJudgement = roundStart + kJudgeEvery;
         }
-        anyRunning = endRound(roundStart, judge);
+        // The lock once a round, as briefly as may be: hundreds of tasks take it too. The threads it
+        // wakes are woken after it is left, so that they do not wake only to wait for it.
+        std::vector<std::shared_ptr<TransferWaiter>> poked;
+        bool ending = false;
+        {
+            const Lock held(mutex_);
+            owning_ = true;
+            endRound(held, roundStart, judge);
+            ending = ending_;
+            if (!ending) {
+                anyRunning = takeQueued(held);
+            }
+            owning_ = false;
+            poked.swap(pokedByOwner_);
+        }
+        for (const auto& waiter : poked) {
+            waiter->woken.notify_one();
+        }
+        if (ending) {
+            return;
+        }
     }
 }
 
@@ -331,8 +348,7 @@ bool TransferLoop::takeQueued(const Lock& /*held*/) {
     return !running_.empty();
 }
 
-bool TransferLoop::endRound(Clock::time_point roundStart, bool judgeStalls) {
-    const Lock held(mutex_);
+void TransferLoop::endRound(const Lock& /*held*/, Clock::time_point roundStart, bool judgeStalls) {
     while (const auto finished = multi_.nextFinished()) {
         void* owner = nullptr;
         curl_easy_getinfo(finished->easy, CURLINFO_PRIVATE, &owner);
@@ -358,7 +374,6 @@ bool TransferLoop::endRound(Clock::time_point roundStart, bool judgeStalls) {
             finish(download, true, CURLE_OK);
         }
     }
-    return !running_.empty();
 }
 
 int TransferLoop::waitMilliseconds(bool anyRunning, Clock::time_point nextJudgement) const {
@@ -439,24 +454,39 @@ void TransferLoop::release(const std::string& origin) {
 
 void TransferLoop::poke(TransferWaiter* waiter) {
     waiter->poked = true;
-    waiter->woken.notify_one();
+    if (owning_) {
+        pokedByOwner_.push_back(waiter->shared_from_this());
+    } else {
+        waiter->woken.notify_one();
+    }
 }
 
 // One waiting thread woken for each request free, the longest waiting first.
 void TransferLoop::offerFreeRequest() {
-    std::size_t free = running_.size() < static_cast<std::size_t>(width_.inAll)
-                           ? static_cast<std::size_t>(width_.inAll) - running_.size()
+    const std::size_t taken = running_.size() + offered_;
+    std::size_t free = taken < static_cast<std::size_t>(width_.inAll)
+                           ? static_cast<std::size_t>(width_.inAll) - taken
                            : 0;
     while (free > 0 && !wantRequest_.empty()) {
         TransferWaiter* waiter = wantRequest_.front();
         wantRequest_.pop_front();
         waiter->wantsRequest.reset();
+        waiter->offered = true;
+        ++offered_;
         poke(waiter);
         --free;
     }
 }
 
+void TransferLoop::takeOffer(TransferWaiter& waiter) {
+    if (waiter.offered) {
+        waiter.offered = false;
+        --offered_;
+    }
+}
+
 void TransferLoop::leave(TransferWaiter& waiter) {
+    takeOffer(waiter);
     for (const std::string& origin : waiter.watching) {
         const auto found = watchers_.find(origin);
         if (found != watchers_.end()) {

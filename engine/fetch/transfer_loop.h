@@ -44,16 +44,19 @@ using DownloadLease = std::unique_ptr<PageDownload, DownloadReturn>;
 //
 // Who touches what:
 // - The loop's bookkeeping (the pool, the requests counted per origin, the queues to and from the
-//   owner, the waiting threads) is under the loop's lock. The owner takes it between its rounds of
-//   libcurl's work, never across one: every callback of libcurl (the bodies, the judge of connected
-//   addresses, the socket and timer callbacks) runs on the owner without it.
+//   owner, the waiting threads) is under the loop's lock. The owner takes it once a round, after
+//   libcurl's work, never across it: every callback of libcurl (the bodies, the judge of connected
+//   addresses, the socket and timer callbacks) runs on the owner without it; the threads the owner
+//   wakes in that turn are woken once it has left the lock, so that they do not wake to wait for it.
 // - A running download's body and byte counts are written by those callbacks; the owner publishes
 //   under the lock what others may read while it runs (finished(), bodyBytes()), and the rest is
 //   read once it has finished and left the multi handle.
 // - A task waits in waitUntil() on a condition of its own, woken when something it may be waiting
 //   for happens: a download it started ends, an origin it watches changes, a request becomes free
 //   while it waits for one, a wake(). A wide run's hundreds of waiting tasks are not all woken for
-//   every page that arrives.
+//   every page that arrives, and a request that becomes free is offered to one waiting thread
+//   alone: it is held for that thread until it has asked (the longest waiting first), so that no
+//   other thread is woken for a request already taken.
 // So nothing that takes the loop's lock (a stop's wake() above all) waits for libcurl.
 class TransferLoop {
 public:
@@ -79,8 +82,9 @@ public:
 
     // A download from the pool, or a new one.
     DownloadLease lease(const Lock& held);
-    // Whether one more request to `origin` (originOf()) stays within the width. When it does not, a
-    // thread asking within waitUntil() is woken once a request that would let it has ended.
+    // Whether one more request to `origin` (originOf()) stays within the width, the requests offered
+    // to other waiting threads counted as taken. When it does not, a thread asking within
+    // waitUntil() is woken once a request that would let it has ended.
     bool mayStart(const Lock& held, const std::string& origin);
     // Hands the download, begun, to the owner, counted against `origin`. The caller has asked
     // mayStart(). The calling thread is woken when it ends, if it waits then.
@@ -117,9 +121,9 @@ private:
     void own();
     // Under the lock: what was started and given back since the last round. Whether any runs.
     bool takeQueued(const Lock& held);
-    // What libcurl ended, and with `judgeStalls` the stall rule and the published progress. Whether
-    // any runs.
-    bool endRound(Clock::time_point roundStart, bool judgeStalls);
+    // Under the lock: what libcurl ended, and with `judgeStalls` the stall rule and the published
+    // progress.
+    void endRound(const Lock& held, Clock::time_point roundStart, bool judgeStalls);
     int waitMilliseconds(bool anyRunning, Clock::time_point nextJudgement) const;
     static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData) noexcept;
     static int onTimer(CURLM* multi, long timeoutMs, void* self) noexcept;
@@ -129,6 +133,7 @@ private:
     void wakeWatchers(const std::string& origin);
     void poke(TransferWaiter* waiter);
     void offerFreeRequest();
+    void takeOffer(TransferWaiter& waiter);
     void leave(TransferWaiter& waiter);
 
     FetchOptions options_;
@@ -149,6 +154,10 @@ private:
     std::unordered_map<std::thread::id, TransferWaiter*> waiting_;
     std::unordered_map<std::string, std::vector<TransferWaiter*>> watchers_;
     std::list<TransferWaiter*> wantRequest_;
+    std::size_t offered_ = 0; // requests free, each offered to a waiting thread that has not yet asked
+    // While the owner holds the lock for its round: the threads it pokes, woken once it has left it.
+    bool owning_ = false;
+    std::vector<std::shared_ptr<TransferWaiter>> pokedByOwner_;
     bool ending_ = false;
     // Given back and not yet settled. Taken alone by a lease's end (which may come with the loop's
     // lock held or not); nothing is taken under it.
