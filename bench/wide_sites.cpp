@@ -3,23 +3,29 @@
 // for them all, so that the servers cost little beside the program a benchmark measures. Prints the
 // ports, one a line, then serves until killed.
 //
-//   wide_sites DIR HOLD_MS SITES
+//   wide_sites DIR HOLD_MS SITES [CERT KEY]
 //
 // DIR holds the site's files (index.html for "/", and the pages it links to), read once; "{SITE}" in
-// them becomes the port, so that every site has addresses of its own. GET /stats (on any port)
-// answers at once with "requests N most M": the requests answered and the most held at once since
-// the last such question.
+// them becomes the port, so that every site has addresses of its own. With CERT (a PEM chain, the
+// server's certificate first) and KEY, every port speaks https, its handshakes as non-blocking as
+// the rest. GET /stats (on any port) answers at once with "requests N most M connections C": the
+// requests answered, the most held at once and the connections accepted since the last such
+// question.
+
+#include "server_transport.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,10 +42,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Connection {
+    bench::ServerTransport transport;
     int port = 0;
     std::uint64_t generation = 0;
     std::string in;
     std::string out;
+    bool watchesOutput = false;
 };
 
 struct Held {
@@ -74,12 +82,21 @@ void raiseOpenFiles() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: wide_sites DIR HOLD_MS SITES\n");
+    if (argc != 4 && argc != 6) {
+        std::fprintf(stderr, "usage: wide_sites DIR HOLD_MS SITES [CERT KEY]\n");
         return 2;
     }
     const std::chrono::milliseconds hold(std::stoi(argv[2]));
     const int sites = std::stoi(argv[3]);
+    bench::TlsContext tls;
+    if (argc == 6) {
+        try {
+            tls = bench::serverContext(argv[4], argv[5]);
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "wide_sites: %s\n", error.what());
+            return 1;
+        }
+    }
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
         std::ifstream file(entry.path(), std::ios::binary);
@@ -88,6 +105,9 @@ int main(int argc, char** argv) {
     }
     files["/"] = files["/index.html"];
     raiseOpenFiles();
+    // OpenSSL writes with write(), not send(MSG_NOSIGNAL): a client gone mid-answer must not end the
+    // server.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const int events = epoll_create1(EPOLL_CLOEXEC);
     std::unordered_map<int, int> listeners; // fd -> port
@@ -118,26 +138,79 @@ int main(int argc, char** argv) {
     std::deque<Held> held; // every hold is the same: in order of their due times
     std::size_t answered = 0;
     std::size_t most = 0;
+    std::size_t accepted = 0;
     std::vector<epoll_event> ready(1024);
 
     const auto close = [&](int fd) {
         epoll_ctl(events, EPOLL_CTL_DEL, fd, nullptr);
+        connections.erase(fd); // its TLS state first, while the socket is still its own
         ::close(fd);
-        connections.erase(fd);
+    };
+    // Input is always watched; output only while the connection waits to write.
+    const auto watchOutput = [&](int fd, Connection& connection, bool output) {
+        if (connection.watchesOutput != output) {
+            connection.watchesOutput = output;
+            epoll_event watch{};
+            watch.events = EPOLLIN | (output ? static_cast<unsigned>(EPOLLOUT) : 0U);
+            watch.data.fd = fd;
+            epoll_ctl(events, EPOLL_CTL_MOD, fd, &watch);
+        }
+    };
+    // Writes what the connection holds, as far as the socket takes it; false where it closed.
+    const auto flush = [&](int fd, Connection& connection) {
+        auto waits = bench::Waits::nothing;
+        while (!connection.out.empty() && waits == bench::Waits::nothing) {
+            const auto moved = connection.transport.write(connection.out.data(), connection.out.size());
+            connection.out.erase(0, moved.bytes);
+            waits = moved.waits;
+        }
+        if (waits == bench::Waits::closed) {
+            close(fd);
+            return false;
+        }
+        watchOutput(fd, connection, waits == bench::Waits::output);
+        return true;
     };
     const auto send = [&](int fd, Connection& connection, const std::string& text) {
         connection.out += text;
-        const ssize_t sent = ::send(fd, connection.out.data(), connection.out.size(), MSG_NOSIGNAL);
-        if (sent > 0) {
-            connection.out.erase(0, static_cast<std::size_t>(sent));
-        } else if (sent < 0 && errno != EAGAIN) {
-            close(fd);
-            return;
+        flush(fd, connection);
+    };
+    // Reads every request that came, and holds or answers each.
+    const auto serve = [&](int fd, Connection& connection) {
+        std::array<char, 16384> buffer{};
+        for (;;) {
+            const auto moved = connection.transport.read(buffer.data(), buffer.size());
+            if (moved.waits == bench::Waits::closed) {
+                close(fd);
+                return;
+            }
+            if (moved.waits != bench::Waits::nothing) {
+                // a TLS read may wait to write (a key update): output readiness takes it up again
+                watchOutput(fd, connection, moved.waits == bench::Waits::output || !connection.out.empty());
+                break;
+            }
+            connection.in.append(buffer.data(), moved.bytes);
         }
-        epoll_event watch{};
-        watch.events = EPOLLIN | (connection.out.empty() ? 0U : static_cast<unsigned>(EPOLLOUT));
-        watch.data.fd = fd;
-        epoll_ctl(events, EPOLL_CTL_MOD, fd, &watch);
+        for (auto end = connection.in.find("\r\n\r\n"); end != std::string::npos;
+             end = connection.in.find("\r\n\r\n")) {
+            const auto pathStart = connection.in.find(' ') + 1;
+            const std::string path = connection.in.substr(pathStart, connection.in.find(' ', pathStart) - pathStart);
+            connection.in.erase(0, end + 4);
+            if (path == "/stats") {
+                send(fd, connection,
+                     response(200, "requests " + std::to_string(answered) + " most " + std::to_string(most) +
+                                       " connections " + std::to_string(accepted) + "\n"));
+                answered = 0;
+                most = 0;
+                accepted = 0;
+                break;
+            }
+            const auto file = files.find(path);
+            held.push_back(
+                {Clock::now() + hold, fd, connection.generation,
+                 file == files.end() ? response(404, "") : response(200, withSite(file->second, connection.port))});
+            most = std::max(most, held.size());
+        }
     };
     for (;;) {
         int timeout = -1;
@@ -149,12 +222,16 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             const int fd = ready[static_cast<std::size_t>(i)].data.fd;
             if (const auto listener = listeners.find(fd); listener != listeners.end()) {
-                for (int accepted; (accepted = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
-                    connections[accepted] = Connection{listener->second, ++generations, {}, {}};
+                for (int socket; (socket = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+                    connections.try_emplace(
+                        socket,
+                        Connection{
+                            bench::ServerTransport(socket, tls.get()), listener->second, ++generations, {}, {}, false});
+                    ++accepted;
                     epoll_event watch{};
                     watch.events = EPOLLIN;
-                    watch.data.fd = accepted;
-                    epoll_ctl(events, EPOLL_CTL_ADD, accepted, &watch);
+                    watch.data.fd = socket;
+                    epoll_ctl(events, EPOLL_CTL_ADD, socket, &watch);
                 }
                 continue;
             }
@@ -163,44 +240,22 @@ int main(int argc, char** argv) {
                 continue;
             }
             Connection& connection = found->second;
-            if ((ready[static_cast<std::size_t>(i)].events & EPOLLOUT) != 0U) {
-                send(fd, connection, "");
-                if (!connections.contains(fd)) {
+            if (!connection.transport.established()) {
+                const auto waits = connection.transport.handshake();
+                if (waits == bench::Waits::closed) {
+                    close(fd);
                     continue;
                 }
+                watchOutput(fd, connection, waits == bench::Waits::output);
+                if (waits != bench::Waits::nothing) {
+                    continue;
+                }
+                // the request may have come with the handshake's last flight: read it now
             }
-            if ((ready[static_cast<std::size_t>(i)].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) == 0U) {
+            if (!connection.out.empty() && !flush(fd, connection)) {
                 continue;
             }
-            std::array<char, 16384> buffer{};
-            const ssize_t got = recv(fd, buffer.data(), buffer.size(), 0);
-            if (got <= 0) {
-                if (got == 0 || errno != EAGAIN) {
-                    close(fd);
-                }
-                continue;
-            }
-            connection.in.append(buffer.data(), static_cast<std::size_t>(got));
-            for (auto end = connection.in.find("\r\n\r\n"); end != std::string::npos;
-                 end = connection.in.find("\r\n\r\n")) {
-                const auto pathStart = connection.in.find(' ') + 1;
-                const std::string path =
-                    connection.in.substr(pathStart, connection.in.find(' ', pathStart) - pathStart);
-                connection.in.erase(0, end + 4);
-                if (path == "/stats") {
-                    send(
-                        fd, connection,
-                        response(200, "requests " + std::to_string(answered) + " most " + std::to_string(most) + "\n"));
-                    answered = 0;
-                    most = 0;
-                    break;
-                }
-                const auto file = files.find(path);
-                held.push_back(
-                    {Clock::now() + hold, fd, connection.generation,
-                     file == files.end() ? response(404, "") : response(200, withSite(file->second, connection.port))});
-                most = std::max(most, held.size());
-            }
+            serve(fd, connection);
         }
         const auto now = Clock::now();
         while (!held.empty() && held.front().due <= now) {

@@ -53,6 +53,11 @@ PageDownload::PageDownload(const FetchOptions& options)
         caFile_ = options_.caFile;
         easy_.setOption(CURLOPT_CAINFO, caFile_.c_str());
     }
+    // The CA store is the file alone: Debian's libcurl also looks in the folder /etc/ssl/certs
+    // by default, which would trust the system's CAs beside --cacert's, and keeps libcurl from
+    // caching the store (it caches one read from a file only), so that every https connection read
+    // and parsed the whole bundle again. Debian's bundle holds the certificates of that folder.
+    easy_.setOption(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     // A wide run meets each host once or a few times: its name is looked up once for the whole run
     // (the multi handle's cache, kept for its life; libcurl's threaded resolver looks up off the
     // loop's thread), and the CA store is read once, not at every connection.

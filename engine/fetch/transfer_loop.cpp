@@ -464,9 +464,8 @@ void TransferLoop::poke(TransferWaiter* waiter) {
 // One waiting thread woken for each request free, the longest waiting first.
 void TransferLoop::offerFreeRequest() {
     const std::size_t taken = running_.size() + offered_;
-    std::size_t free = taken < static_cast<std::size_t>(width_.inAll)
-                           ? static_cast<std::size_t>(width_.inAll) - taken
-                           : 0;
+    std::size_t free =
+        taken < static_cast<std::size_t>(width_.inAll) ? static_cast<std::size_t>(width_.inAll) - taken : 0;
     while (free > 0 && !wantRequest_.empty()) {
         TransferWaiter* waiter = wantRequest_.front();
         wantRequest_.pop_front();
