@@ -29,10 +29,31 @@ struct TlsContextFree {
 };
 using TlsContext = std::unique_ptr<SSL_CTX, TlsContextFree>;
 
-// A server context holding the certificate chain of CERT_FILE (leaf first, PEM) and its KEY_FILE.
+// What ALPN may settle on: HTTP/1.1 always; h2 where the server was asked to speak it (`http2` points
+// to true) and the client offers it, as most https servers of the web do.
+inline int selectProtocol(SSL* /*tls*/, const unsigned char** chosen, unsigned char* chosenSize,
+                          const unsigned char* offered, unsigned int offeredSize, void* http2) {
+    static const unsigned char kHttp2[] = {2, 'h', '2'};
+    static const unsigned char kHttp11[] = {8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
+    unsigned char* picked = nullptr;
+    if (*static_cast<bool*>(http2) && SSL_select_next_proto(&picked, chosenSize, kHttp2, sizeof kHttp2, offered,
+                                                            offeredSize) == OPENSSL_NPN_NEGOTIATED) {
+        *chosen = picked;
+        return SSL_TLSEXT_ERR_OK;
+    }
+    if (SSL_select_next_proto(&picked, chosenSize, kHttp11, sizeof kHttp11, offered, offeredSize) ==
+        OPENSSL_NPN_NEGOTIATED) {
+        *chosen = picked;
+        return SSL_TLSEXT_ERR_OK;
+    }
+    return SSL_TLSEXT_ERR_NOACK; // no protocol named: HTTP/1.1 all the same
+}
+
+// A server context holding the certificate chain of CERT_FILE (leaf first, PEM) and its KEY_FILE,
+// offering h2 beside HTTP/1.1 with `http2`.
 // Writes may move and stop part way (the caller keeps one growing buffer), and an idle connection
 // gives its record buffers back: thousands of kept-alive connections would hold 34 KB each.
-inline TlsContext serverContext(const std::string& certFile, const std::string& keyFile) {
+inline TlsContext serverContext(const std::string& certFile, const std::string& keyFile, bool http2) {
     TlsContext context(SSL_CTX_new(TLS_server_method()));
     if (!context || SSL_CTX_use_certificate_chain_file(context.get(), certFile.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(context.get(), keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -42,6 +63,9 @@ inline TlsContext serverContext(const std::string& certFile, const std::string& 
         throw std::runtime_error(certFile + ", " + keyFile + ": " + reason.data());
     }
     SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
+    static bool speaksHttp2 = true;
+    static bool speaksHttp11Only = false;
+    SSL_CTX_set_alpn_select_cb(context.get(), &selectProtocol, http2 ? &speaksHttp2 : &speaksHttp11Only);
     SSL_CTX_set_mode(context.get(),
                      SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
     return context;
@@ -60,6 +84,16 @@ public:
     }
 
     bool established() const { return tls_ == nullptr || established_; }
+
+    // Whether the handshake settled on HTTP/2.
+    bool http2() const {
+        const unsigned char* protocol = nullptr;
+        unsigned int size = 0;
+        if (tls_ != nullptr) {
+            SSL_get0_alpn_selected(tls_.get(), &protocol, &size);
+        }
+        return size == 2 && protocol[0] == 'h' && protocol[1] == '2';
+    }
 
     // One step of the TLS handshake: Waits::nothing once it is done.
     Waits handshake() {

@@ -3,15 +3,17 @@
 // for them all, so that the servers cost little beside the program a benchmark measures. Prints the
 // ports, one a line, then serves until killed.
 //
-//   wide_sites DIR HOLD_MS SITES [CERT KEY]
+//   wide_sites DIR HOLD_MS SITES [CERT KEY [h2]]
 //
 // DIR holds the site's files (index.html for "/", and the pages it links to), read once; "{SITE}" in
 // them becomes the port, so that every site has addresses of its own. With CERT (a PEM chain, the
 // server's certificate first) and KEY, every port speaks https, its handshakes as non-blocking as
-// the rest. GET /stats (on any port) answers at once with "requests N most M connections C": the
-// requests answered, the most held at once and the connections accepted since the last such
-// question.
+// the rest; with h2 too, HTTP/2 is offered beside HTTP/1.1 (ALPN), as most https servers do, and a
+// client that takes it has its requests of a site on one connection. GET /stats (on any port) answers at once with
+// "requests N most M connections C": the requests answered, the most held at once and the connections accepted since
+// the last such question.
 
+#include "h2_session.h"
 #include "server_transport.h"
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -48,13 +51,16 @@ struct Connection {
     std::string in;
     std::string out;
     bool watchesOutput = false;
+    std::unique_ptr<bench::H2Session> http2; // once the handshake settled on h2
 };
 
 struct Held {
     Clock::time_point due;
     int fd;
     std::uint64_t generation;
-    std::string response;
+    std::int32_t stream; // HTTP/2's; 0 over HTTP/1.1
+    int status;
+    std::string body;
 };
 
 std::string response(int status, const std::string& body) {
@@ -82,16 +88,17 @@ void raiseOpenFiles() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 6) {
-        std::fprintf(stderr, "usage: wide_sites DIR HOLD_MS SITES [CERT KEY]\n");
+    const bool http2 = argc == 7 && std::string(argv[6]) == "h2";
+    if ((argc != 4 && argc != 6 && argc != 7) || (argc == 7 && !http2)) {
+        std::fprintf(stderr, "usage: wide_sites DIR HOLD_MS SITES [CERT KEY [h2]]\n");
         return 2;
     }
     const std::chrono::milliseconds hold(std::stoi(argv[2]));
     const int sites = std::stoi(argv[3]);
     bench::TlsContext tls;
-    if (argc == 6) {
+    if (argc >= 6) {
         try {
-            tls = bench::serverContext(argv[4], argv[5]);
+            tls = bench::serverContext(argv[4], argv[5], http2);
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "wide_sites: %s\n", error.what());
             return 1;
@@ -175,6 +182,27 @@ int main(int argc, char** argv) {
         connection.out += text;
         flush(fd, connection);
     };
+    // Answers a request at once (the statistics) or holds it; true for the statistics.
+    const auto take = [&](int fd, Connection& connection, std::int32_t stream, const std::string& path) {
+        if (path == "/stats") {
+            const std::string stats = "requests " + std::to_string(answered) + " most " + std::to_string(most) +
+                                      " connections " + std::to_string(accepted) + "\n";
+            answered = 0;
+            most = 0;
+            accepted = 0;
+            if (connection.http2) {
+                connection.http2->respond(stream, 200, stats);
+            } else {
+                connection.out += response(200, stats);
+            }
+            return true;
+        }
+        const auto file = files.find(path);
+        held.push_back({Clock::now() + hold, fd, connection.generation, stream, file == files.end() ? 404 : 200,
+                        file == files.end() ? std::string() : withSite(file->second, connection.port)});
+        most = std::max(most, held.size());
+        return false;
+    };
     // Reads every request that came, and holds or answers each.
     const auto serve = [&](int fd, Connection& connection) {
         std::array<char, 16384> buffer{};
@@ -189,27 +217,29 @@ int main(int argc, char** argv) {
                 watchOutput(fd, connection, moved.waits == bench::Waits::output || !connection.out.empty());
                 break;
             }
-            connection.in.append(buffer.data(), moved.bytes);
+            if (connection.http2) {
+                if (!connection.http2->receive(buffer.data(), moved.bytes)) {
+                    close(fd);
+                    return;
+                }
+            } else {
+                connection.in.append(buffer.data(), moved.bytes);
+            }
+        }
+        if (connection.http2) {
+            connection.http2->takeOutput(connection.out);
+            flush(fd, connection);
+            return;
         }
         for (auto end = connection.in.find("\r\n\r\n"); end != std::string::npos;
              end = connection.in.find("\r\n\r\n")) {
             const auto pathStart = connection.in.find(' ') + 1;
             const std::string path = connection.in.substr(pathStart, connection.in.find(' ', pathStart) - pathStart);
             connection.in.erase(0, end + 4);
-            if (path == "/stats") {
-                send(fd, connection,
-                     response(200, "requests " + std::to_string(answered) + " most " + std::to_string(most) +
-                                       " connections " + std::to_string(accepted) + "\n"));
-                answered = 0;
-                most = 0;
-                accepted = 0;
+            if (take(fd, connection, 0, path)) {
+                flush(fd, connection);
                 break;
             }
-            const auto file = files.find(path);
-            held.push_back(
-                {Clock::now() + hold, fd, connection.generation,
-                 file == files.end() ? response(404, "") : response(200, withSite(file->second, connection.port))});
-            most = std::max(most, held.size());
         }
     };
     for (;;) {
@@ -223,10 +253,13 @@ int main(int argc, char** argv) {
             const int fd = ready[static_cast<std::size_t>(i)].data.fd;
             if (const auto listener = listeners.find(fd); listener != listeners.end()) {
                 for (int socket; (socket = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
-                    connections.try_emplace(
-                        socket,
-                        Connection{
-                            bench::ServerTransport(socket, tls.get()), listener->second, ++generations, {}, {}, false});
+                    connections.try_emplace(socket, Connection{bench::ServerTransport(socket, tls.get()),
+                                                               listener->second,
+                                                               ++generations,
+                                                               {},
+                                                               {},
+                                                               false,
+                                                               nullptr});
                     ++accepted;
                     epoll_event watch{};
                     watch.events = EPOLLIN;
@@ -250,6 +283,13 @@ int main(int argc, char** argv) {
                 if (waits != bench::Waits::nothing) {
                     continue;
                 }
+                if (connection.transport.http2()) {
+                    connection.http2 = std::make_unique<bench::H2Session>(
+                        [&take, fd, &connection](std::int32_t stream, const std::string& path) {
+                            take(fd, connection, stream, path);
+                        });
+                    connection.http2->takeOutput(connection.out); // the server's settings come first
+                }
                 // the request may have come with the handshake's last flight: read it now
             }
             if (!connection.out.empty() && !flush(fd, connection)) {
@@ -264,7 +304,14 @@ int main(int argc, char** argv) {
             ++answered;
             const auto connection = connections.find(due.fd);
             if (connection != connections.end() && connection->second.generation == due.generation) {
-                send(due.fd, connection->second, due.response);
+                Connection& open = connection->second;
+                if (open.http2) {
+                    open.http2->respond(due.stream, due.status, std::move(due.body));
+                    open.http2->takeOutput(open.out);
+                    flush(due.fd, open);
+                } else {
+                    send(due.fd, open, response(due.status, due.body));
+                }
             }
         }
     }

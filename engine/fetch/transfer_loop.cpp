@@ -67,14 +67,17 @@ TransferLoop::TransferLoop(FetchOptions options, TransferWidth width, Ended ende
     : options_(std::move(options))
     , width_(width)
     , ended_(std::move(ended)) {
-    // libcurl queues a transfer over these limits until a connection is free; the loop keeps under
-    // them itself, so that what it has started is really on the wire.
-    multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(width_.perOrigin));
-    multi_.setOption(CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(width_.inAll));
     // libcurl keeps four idle connections per transfer it holds at the moment, so in a lull (a page
     // being scanned, few transfers left) it closed connections the next pages would have reused:
     // the idle ones it keeps are as many as may be in flight.
     multi_.setOption(CURLMOPT_MAXCONNECTS, static_cast<long>(width_.inAll));
+    // libcurl queues a transfer over these limits until a connection is free; the loop keeps under
+    // them itself, so that what it has started is really on the wire. The open connections are those
+    // in use and the idle ones kept: capped at the width alone, a wide run closed the idle connection
+    // of a site whose index had just arrived to open another site's, and its pages then opened one
+    // again (a third more TLS handshakes over 2,000 sites).
+    multi_.setOption(CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(width_.perOrigin));
+    multi_.setOption(CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(width_.inAll) * 2);
     multi_.setOption(CURLMOPT_SOCKETFUNCTION, &TransferLoop::onSocket);
     multi_.setOption(CURLMOPT_SOCKETDATA, this);
     multi_.setOption(CURLMOPT_TIMERFUNCTION, &TransferLoop::onTimer);
