@@ -2,9 +2,24 @@
 
 #include <cstddef>
 #include <exception>
+#include <string>
 
 namespace lumeno {
 namespace {
+
+// The page, or the failure that kept it from coming; a stop is no failure and goes on up.
+CrawledPage fetchedOrFailed(PageFetch& fetch, const std::string& address, const std::atomic<bool>& cancel) {
+    CrawledPage crawled;
+    try {
+        crawled.page = fetch.fetch(address, cancel);
+    } catch (const FetchCancelled&) {
+        throw;
+    } catch (const std::exception& failure) {
+        crawled.outcome = CrawledPage::Outcome::Failed;
+        crawled.failure = failureOf(failure);
+    }
+    return crawled;
+}
 
 // Each page downloaded when it is asked for, one at a time.
 class OneAtATime final : public PageSequence {
@@ -14,19 +29,7 @@ public:
         , addresses_(addresses)
         , cancel_(cancel) {}
 
-    CrawledPage next() override {
-        const std::string address(addresses_.at(next_++));
-        CrawledPage crawled;
-        try {
-            crawled.page = fetch_.fetch(address, cancel_);
-        } catch (const FetchCancelled&) {
-            throw;
-        } catch (const std::exception& failure) {
-            crawled.outcome = CrawledPage::Outcome::Failed;
-            crawled.failure = failureOf(failure);
-        }
-        return crawled;
-    }
+    CrawledPage next() override { return fetchedOrFailed(fetch_, std::string(addresses_.at(next_++)), cancel_); }
 
 private:
     PageFetch& fetch_;
@@ -38,14 +41,8 @@ private:
 } // namespace
 
 CrawledPage PageFetch::fetchFile(const std::string& address, std::size_t maxBytes, const std::atomic<bool>& cancel) {
-    CrawledPage crawled;
-    try {
-        crawled.page = fetch(address, cancel);
-    } catch (const FetchCancelled&) {
-        throw;
-    } catch (const std::exception& failure) {
-        crawled.outcome = CrawledPage::Outcome::Failed;
-        crawled.failure = failureOf(failure);
+    CrawledPage crawled = fetchedOrFailed(*this, address, cancel);
+    if (crawled.outcome == CrawledPage::Outcome::Failed) {
         return crawled;
     }
     if (crawled.page.text.size() > maxBytes) {

@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 #include "forward_proxy.h"
+#include "listed_pages.h"
 #include "logging_site.h"
 
 #include <string>
@@ -17,18 +18,6 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
-
-// The "pages" list of a JSON report, one element a line as the writer puts it.
-std::vector<std::string> listedPages(const std::string& json) {
-    std::vector<std::string> pages;
-    const std::size_t start = json.find("\"pages\": [");
-    const std::size_t end = json.find(']', start);
-    for (std::size_t at = json.find("\n    \"", start); at < end; at = json.find("\n    \"", at + 1)) {
-        const std::size_t open = at + 6;
-        pages.push_back(json.substr(open, json.find('"', open) - open));
-    }
-    return pages;
-}
 
 // A start page with an address of its own, a link to another host, back to itself and in a comment,
 // and two more levels below it; a page of the first level has links in a script, a style sheet and

@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 #include "gzipped.h"
+#include "listed_pages.h"
 #include "logging_site.h"
 
 #include <string>
@@ -34,18 +35,6 @@ std::string sitemapIndex(const std::vector<std::string>& files) {
         xml += "<sitemap><loc>" + file + "</loc></sitemap>";
     }
     return xml + "</sitemapindex>";
-}
-
-// The "pages" list of a JSON report, one element a line as the writer puts it.
-std::vector<std::string> listedPages(const std::string& json) {
-    std::vector<std::string> pages;
-    const std::size_t start = json.find("\"pages\": [");
-    const std::size_t end = json.find(']', start);
-    for (std::size_t at = json.find("\n    \"", start); at < end; at = json.find("\n    \"", at + 1)) {
-        const std::size_t open = at + 6;
-        pages.push_back(json.substr(open, json.find('"', open) - open));
-    }
-    return pages;
 }
 
 // robots.txt names an index; the index names a gzipped sitemap (whatever its name), a plain list,
