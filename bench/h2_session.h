@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -40,8 +41,8 @@ public:
         }
         session_.reset(session);
         // As many streams at once as a browser's server would take; the client's window is its own.
-        const nghttp2_settings_entry settings[] = {{NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS, 100}};
-        nghttp2_submit_settings(session_.get(), NGHTTP2_FLAG_NONE, settings, 1);
+        const std::array<nghttp2_settings_entry, 1> settings{{{NGHTTP2_SETTINGS_MAX_CONCURRENT_STREAMS, 100}}};
+        nghttp2_submit_settings(session_.get(), NGHTTP2_FLAG_NONE, settings.data(), settings.size());
     }
 
     // False where the peer broke the protocol: the connection is to be closed.
@@ -52,12 +53,12 @@ public:
     void respond(std::int32_t stream, int status, std::string body) {
         const std::string statusText = std::to_string(status);
         const std::string length = std::to_string(body.size());
-        const nghttp2_nv headers[] = {header(":status", statusText), header("content-type", kHtml),
-                                      header("content-length", length)};
+        const std::array<nghttp2_nv, 3> headers{header(":status", statusText), header("content-type", kHtml),
+                                                header("content-length", length)};
         bodies_[stream] = Body{std::move(body), 0};
         nghttp2_data_provider provider{};
         provider.read_callback = &H2Session::readBody;
-        nghttp2_submit_response(session_.get(), stream, headers, std::size(headers), &provider);
+        nghttp2_submit_response(session_.get(), stream, headers.data(), headers.size(), &provider);
     }
 
     // Appends to `out` what the session has to send now (its settings, answers, window updates).
@@ -127,7 +128,7 @@ private:
                             std::uint32_t* flags, nghttp2_data_source* /*source*/, void* self) {
         Body& body = of(self).bodies_.at(stream);
         const std::size_t count = std::min(size, body.text.size() - body.sent);
-        std::memcpy(into, body.text.data() + body.sent, count);
+        std::copy_n(body.text.data() + body.sent, count, into);
         body.sent += count;
         if (body.sent == body.text.size()) {
             *flags |= NGHTTP2_DATA_FLAG_EOF;

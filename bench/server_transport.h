@@ -33,15 +33,15 @@ using TlsContext = std::unique_ptr<SSL_CTX, TlsContextFree>;
 // to true) and the client offers it, as most https servers of the web do.
 inline int selectProtocol(SSL* /*tls*/, const unsigned char** chosen, unsigned char* chosenSize,
                           const unsigned char* offered, unsigned int offeredSize, void* http2) {
-    static const unsigned char kHttp2[] = {2, 'h', '2'};
-    static const unsigned char kHttp11[] = {8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
+    static constexpr std::array<unsigned char, 3> kHttp2{2, 'h', '2'};
+    static constexpr std::array<unsigned char, 9> kHttp11{8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
     unsigned char* picked = nullptr;
-    if (*static_cast<bool*>(http2) && SSL_select_next_proto(&picked, chosenSize, kHttp2, sizeof kHttp2, offered,
+    if (*static_cast<bool*>(http2) && SSL_select_next_proto(&picked, chosenSize, kHttp2.data(), kHttp2.size(), offered,
                                                             offeredSize) == OPENSSL_NPN_NEGOTIATED) {
         *chosen = picked;
         return SSL_TLSEXT_ERR_OK;
     }
-    if (SSL_select_next_proto(&picked, chosenSize, kHttp11, sizeof kHttp11, offered, offeredSize) ==
+    if (SSL_select_next_proto(&picked, chosenSize, kHttp11.data(), kHttp11.size(), offered, offeredSize) ==
         OPENSSL_NPN_NEGOTIATED) {
         *chosen = picked;
         return SSL_TLSEXT_ERR_OK;

@@ -246,7 +246,7 @@ void TransferLoop::giveBack(PageDownload* download) noexcept {
     wakeOwner();
 }
 
-void TransferLoop::wakeOwner() noexcept {
+void TransferLoop::wakeOwner() const noexcept {
     const std::uint64_t one = 1;
     // Full only after 2^64 - 2 wake-ups unread: the owner is awake then anyway.
     [[maybe_unused]] const auto written = ::write(wakeUp_, &one, sizeof one);

@@ -116,7 +116,7 @@ private:
     };
 
     void giveBack(PageDownload* download) noexcept;
-    void wakeOwner() noexcept;
+    void wakeOwner() const noexcept;
     // The owner's loop, and its parts.
     void own();
     // Under the lock: what was started and given back since the last round. Whether any runs.
