@@ -135,15 +135,16 @@ std::optional<FetchedPage> PageDownload::takePage() {
     }
     transfer_.rethrowCallbackFailure();
     // A file read up to its cap was ended there on purpose: that is its end, not a failure.
-    const bool cut = fileCut();
-    if (transfer_.capReached() && !cut) {
-        throw FetchError(capReached(options_.maxPageBytes));
-    }
-    if (result_ != CURLE_OK && !cut && !refusedAddress_.empty()) {
-        throw FetchError(refusedAddress(refusedAddress_));
-    }
-    if (result_ != CURLE_OK && !cut) {
-        throw FetchError(curlFailure(result_, errorBuffer_.data(), caFile_));
+    if (!fileCut()) {
+        if (transfer_.capReached()) {
+            throw FetchError(capReached(options_.maxPageBytes));
+        }
+        if (result_ != CURLE_OK && !refusedAddress_.empty()) {
+            throw FetchError(refusedAddress(refusedAddress_));
+        }
+        if (result_ != CURLE_OK) {
+            throw FetchError(curlFailure(result_, errorBuffer_.data(), caFile_));
+        }
     }
     const auto status = easy_.info<long>(CURLINFO_RESPONSE_CODE);
     if (status >= 400) {
@@ -155,12 +156,13 @@ std::optional<FetchedPage> PageDownload::takePage() {
         return std::nullopt;
     }
     const auto* servedFrom = easy_.info<const char*>(CURLINFO_EFFECTIVE_URL);
-    if (fileBytes_ > 0) {
-        return FetchedPage{transfer_.takeBody(),
-                           servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
+    FetchedPage page{transfer_.takeBody(),
+                     servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
+    // A file is handed over as its bytes came; a page as UTF-8 text.
+    if (fileBytes_ == 0) {
+        page.text = decodePage(std::move(page.text), contentType != nullptr ? contentType : "");
     }
-    return FetchedPage{decodePage(transfer_.takeBody(), contentType != nullptr ? contentType : ""),
-                       servedFrom != nullptr && requested_ ? requested_->servedFrom(servedFrom) : address_};
+    return page;
 }
 
 curl_socket_t PageDownload::openSocket(void* self, curlsocktype purpose, curl_sockaddr* address) noexcept {
