@@ -95,31 +95,24 @@ std::vector<std::string> CurlFetch::sitemapsNamedByRobots(const std::string& add
     TransferLoop& loop = downloads_.loop();
     TransferLoop::Lock held = loop.lock();
     RobotsCache& robots = downloads_.robots(held);
-    std::optional<std::vector<std::string>> sitemaps;
-    for (;;) {
-        bool arrived = false;
-        HostPacer::Clock::time_point turn = HostPacer::Clock::time_point::max();
-        loop.waitUntil(
-            held,
-            [&] {
-                arrived = robots.hasArrived(held);
-                if (cancel || arrived) {
-                    return true;
-                }
-                // Asking starts the file's download in its host's turn, unless it is on its way.
-                const RobotsCache::Verdict verdict = robots.verdictFor(held, origin, origin + "/");
-                turn = verdict.retryAt;
-                return verdict.state != RobotsCache::Verdict::State::Waiting;
-            },
-            &turn);
-        if (cancel) {
-            throw FetchCancelled();
-        }
-        if (!arrived) {
-            return robots.sitemapsOf(held, origin).value_or(std::vector<std::string>{});
-        }
-        robots.readArrived(held);
+    const std::string home = origin + "/";
+    HostPacer::Clock::time_point turn = HostPacer::Clock::time_point::max();
+    robots.waitReading(
+        held,
+        [&] {
+            if (cancel) {
+                return true;
+            }
+            // Asking starts the file's download in its host's turn, unless it is on its way.
+            const RobotsCache::Verdict verdict = robots.verdictFor(held, origin, home);
+            turn = verdict.retryAt;
+            return verdict.state != RobotsCache::Verdict::State::Waiting;
+        },
+        cancel, &turn);
+    if (cancel) {
+        throw FetchCancelled();
     }
+    return robots.sitemapsOf(held, origin).value_or(std::vector<std::string>{});
 }
 
 std::unique_ptr<PageSequence> CurlFetch::fetchInOrder(const TextList& addresses, const std::atomic<bool>& cancel) {

@@ -29,26 +29,15 @@ CrawledPage OrderedCrawl::next() {
     throwIfCancelled();
     {
         TransferLoop::Lock held = loop_.lock();
-        bool robotsArrived = false;
-        for (;;) {
-            loop_.waitUntil(
-                held,
-                [&] {
-                    noteFinished(held);
-                    robotsArrived = downloads_.options().honourRobots && downloads_.robots(held).hasArrived(held);
-                    if (robotsArrived) {
-                        return true;
-                    }
-                    startWhatMay(held);
-                    return cancel_.load() || (!window_.empty() && !window_.front().download) ||
-                           (!finished_.empty() && finished_.front() == nextToHand_);
-                },
-                &nextTurn_);
-            if (!robotsArrived || cancel_) {
-                break;
-            }
-            downloads_.robots(held).readArrived(held);
-        }
+        downloads_.robots(held).waitReading(
+            held,
+            [&] {
+                noteFinished(held);
+                startWhatMay(held);
+                return cancel_.load() || (!window_.empty() && !window_.front().download) ||
+                       (!finished_.empty() && finished_.front() == nextToHand_);
+            },
+            cancel_, &nextTurn_);
     }
     throwIfCancelled();
     collectFinished();

@@ -111,6 +111,24 @@ void RobotsCache::readArrived(TransferLoop::Lock& held) {
     install(held, std::move(readFiles));
 }
 
+void RobotsCache::waitReading(TransferLoop::Lock& held, const std::function<bool()>& ready,
+                              const std::atomic<bool>& cancel, const HostPacer::Clock::time_point* turn) {
+    for (;;) {
+        bool arrived = false;
+        requests_.loop().waitUntil(
+            held,
+            [&] {
+                arrived = hasArrived(held);
+                return arrived || ready();
+            },
+            turn);
+        if (!arrived || cancel) {
+            return;
+        }
+        readArrived(held);
+    }
+}
+
 void RobotsCache::install(const TransferLoop::Lock& held, std::vector<Read> read) {
     for (Read& file : read) {
         Site& site = sites_[file.origin];

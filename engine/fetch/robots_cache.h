@@ -6,6 +6,8 @@
 #include "robots_rules.h"
 #include "transfer_loop.h"
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -69,6 +71,11 @@ public:
     // taken again. Installed whatever happens meanwhile, a stop included: other crawls wait for
     // these origins.
     void readArrived(TransferLoop::Lock& held);
+    // The loop's waitUntil(ready, turn), the robots.txt files that come in meanwhile read as they
+    // come (readArrived), since what `ready` waits for may hang on them; until `ready` holds or
+    // `cancel` is set.
+    void waitReading(TransferLoop::Lock& held, const std::function<bool()>& ready, const std::atomic<bool>& cancel,
+                     const HostPacer::Clock::time_point* turn);
 
 private:
     struct Site {
