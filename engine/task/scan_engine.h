@@ -110,9 +110,9 @@ private:
     void returnToIdle();
     // A check point of the harvest and analysis loops: true when a stop stands, which the first
     // check point to see it honours (Stopping → Unwinding); the caller leaves its procedure.
+    bool stopHonoured();
     // Whether the task's time budget (CrawlLimits::siteTime) is spent.
     bool siteTimeSpent() const;
-    bool stopHonoured();
     class ListingSink;
     // The document `text`'s scripts leave, walked for addresses the page's own bytes did not show;
     // false when it honoured a stop.
@@ -138,10 +138,10 @@ private:
     // Of the task's crawl beyond one level: the start page as requested and as served, never listed
     // again, its host, and the level of every listed page.
     std::string startRequested_;
-    std::chrono::steady_clock::time_point taskStarted_; // for CrawlLimits::siteTime
     std::string startServed_;
     std::string startHost_;
     std::vector<int> pageLevels_;
+    std::chrono::steady_clock::time_point taskStarted_; // for CrawlLimits::siteTime
     DecodedWalk decodedWalk_ = DecodedWalk::EncodedPieces;
     // Of a task asked for valid addresses alone, from its start page's arrival on: the judgement
     // every address found passes, which remembers what it left out.
