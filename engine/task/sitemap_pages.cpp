@@ -112,8 +112,9 @@ bool ScanEngine::listSitemapPages() {
 }
 
 void ScanEngine::reportSitemapReading(const std::string& address, bool named, const SitemapContents& contents) {
+    // A sitemap whose reading broke off; a file that is none, when it was named.
     const bool sitemap = contents.kind != SitemapContents::Kind::NoSitemap;
-    if ((named || sitemap) && (!sitemap || !contents.problem.empty())) {
+    if (sitemap ? !contents.problem.empty() : named) {
         FetchFailure unreadable;
         unreadable.kind = FailureKind::SitemapUnreadable;
         unreadable.libraryMessage = contents.problem;
