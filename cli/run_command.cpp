@@ -198,8 +198,8 @@ int runCommand(const CliOptions& options) {
                 progress.startAddressDone();
             },
             [&](std::string_view where, std::string_view address) {
-                progress.skipped(std::string(cli_texts::kProgramName) + ": " + std::string(where) + ": " +
-                                 filled(translated(run_texts::kRepeated), {printable(address)}));
+                progress.note(std::string(cli_texts::kProgramName) + ": " + std::string(where) + ": " +
+                              filled(translated(run_texts::kRepeated), {printable(address)}));
                 progress.startAddressDone();
                 const std::lock_guard lock(repeatedMutex);
                 repeated.emplace_back(address);

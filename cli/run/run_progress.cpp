@@ -39,12 +39,6 @@ void RunProgress::failure(std::string_view line) {
     show();
 }
 
-void RunProgress::skipped(std::string_view line) {
-    const std::lock_guard<std::mutex> held(mutex_);
-    line_.printLine(line);
-    show();
-}
-
 void RunProgress::note(std::string_view line) {
     const std::lock_guard<std::mutex> held(mutex_);
     line_.printLine(line);

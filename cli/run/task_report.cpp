@@ -35,7 +35,7 @@ void TaskReport::phase(TaskPhase phase) {
             FetchFailure spent;
             spent.kind = FailureKind::SiteTimeSpent;
             spent.time = budget_;
-            progress_.skipped(lineOf(startAddress_, filled(translated(run_texts::kBudgetSpent),
+            progress_.note(lineOf(startAddress_, filled(translated(run_texts::kBudgetSpent),
                                                            {failureMessage(spent, Words::User),
                                                             counted(run_texts::kPageCount, budgetSkipped_)})));
         }
@@ -79,7 +79,7 @@ void TaskReport::pageSkipped(std::string_view page, const FetchFailure& reason) 
         ++budgetSkipped_;
         budget_ = reason.time;
     } else {
-        progress_.skipped(lineOf(page, filled(translated(run_texts::kSkipped), {failureMessage(reason, Words::User)})));
+        progress_.note(lineOf(page, filled(translated(run_texts::kSkipped), {failureMessage(reason, Words::User)})));
     }
     skipped_.push_back(
         PageFailure{std::string(page), failureKindName(reason.kind), 0, failureMessage(reason, Words::English)});
