@@ -67,7 +67,7 @@ void RunProgress::show() {
          {std::pair{run_texts::kPageCount, pages_}, std::pair{run_texts::kAddressCount, addresses_},
           std::pair{run_texts::kFailureCount, failures_}}) {
         text += separator;
-        text += filled(translated(message, count), {std::to_string(count)});
+        text += counted(message, count);
     }
     if (!status_.empty()) {
         text += "  ";
