@@ -139,15 +139,6 @@ std::string refusalWords(const DatabaseRefusal& refusal) {
     return filled(translated(cli_texts::kOtherOptions), {refusal.option, refusal.recorded, refusal.given});
 }
 
-// The addresses --valid-only leaves out of each result, counted into it.
-void select(AddressSelection& selection, StartAddressResult& result) {
-    const DroppedAddresses before = selection.dropped();
-    selection.apply(result);
-    const DroppedAddresses& after = selection.dropped();
-    result.leftOut = DroppedAddresses{after.invalid - before.invalid, after.otherSite - before.otherSite,
-                                      after.sameAddress - before.sameAddress};
-}
-
 // The width asked for, within the open files the system allows once the soft limit is raised to the
 // hard one; narrower, and said so, when it cannot be had.
 TransferWidth widthOf(const CliOptions& options) {
@@ -300,7 +291,7 @@ int runCommand(const CliOptions& options) {
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
             if (selection) {
-                select(*selection, result);
+                selection->apply(result);
             }
             summary.add(result);
             if (besideProgress) {
