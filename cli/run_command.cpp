@@ -320,16 +320,11 @@ int runCommand(const CliOptions& options) {
         writer.finish(end);
     }
     // The summary is the last line: after what went wrong, if anything did.
-    bool writeFailed = false;
     bool closedByReader = false;
-    const auto failed = [&writeFailed](int status) {
-        writeFailed = true;
-        return status;
-    };
     const int status = [&] {
         if (database && database->error()) {
             printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(*database->error()));
-            return failed(kExitUsage);
+            return kExitUsage;
         }
         startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
         const int writeError = output.error() != 0 ? output.error() : outputFile.finish(true);
@@ -343,12 +338,12 @@ int runCommand(const CliOptions& options) {
             const std::string where =
                 options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
             printError(cli_texts::kCannotWrite, where, std::strerror(writeError));
-            return failed(kExitUsage);
+            return kExitUsage;
         }
         if (source->readError() != 0) {
             const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
             printError(cli_texts::kCannotRead, what, std::strerror(source->readError()));
-            return failed(kExitUsage);
+            return kExitUsage;
         }
         if (signal != 0) {
             return kExitSignalBase + signal;
@@ -356,7 +351,8 @@ int runCommand(const CliOptions& options) {
         return startPageFailed || source->skippedLines() ? kExitStartPageFailed : kExitAllStartPages;
     }();
     if (!options.quiet && !closedByReader) {
-        std::fprintf(stderr, "%s\n", summary.words(signal != 0 || writeFailed).c_str());
+        // A file that could not be written or read ended the run as a signal does: "Stopped".
+        std::fprintf(stderr, "%s\n", summary.words(signal != 0 || status == kExitUsage).c_str());
     }
     return status;
 }
