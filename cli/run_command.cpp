@@ -139,15 +139,6 @@ std::string refusalWords(const DatabaseRefusal& refusal) {
     return filled(translated(cli_texts::kOtherOptions), {refusal.option, refusal.recorded, refusal.given});
 }
 
-// The addresses --valid-only leaves out of each result, counted into it.
-void select(AddressSelection& selection, StartAddressResult& result) {
-    const DroppedAddresses before = selection.dropped();
-    selection.apply(result);
-    const DroppedAddresses& after = selection.dropped();
-    result.leftOut = DroppedAddresses{after.invalid - before.invalid, after.otherSite - before.otherSite,
-                                      after.sameAddress - before.sameAddress};
-}
-
 // The width asked for, within the open files the system allows once the soft limit is raised to the
 // hard one; narrower, and said so, when it cannot be had.
 TransferWidth widthOf(const CliOptions& options) {
@@ -198,8 +189,8 @@ int runCommand(const CliOptions& options) {
                 progress.startAddressDone();
             },
             [&](std::string_view where, std::string_view address) {
-                progress.skipped(std::string(cli_texts::kProgramName) + ": " + std::string(where) + ": " +
-                                 filled(translated(run_texts::kRepeated), {printable(address)}));
+                progress.note(std::string(cli_texts::kProgramName) + ": " + std::string(where) + ": " +
+                              filled(translated(run_texts::kRepeated), {printable(address)}));
                 progress.startAddressDone();
                 const std::lock_guard lock(repeatedMutex);
                 repeated.emplace_back(address);
@@ -300,7 +291,7 @@ int runCommand(const CliOptions& options) {
         runs.run(*source, [&](StartAddressResult&& result) {
             startPageFailed = startPageFailed || result.startPageFailed;
             if (selection) {
-                select(*selection, result);
+                selection->apply(result);
             }
             summary.add(result);
             if (besideProgress) {
@@ -329,16 +320,11 @@ int runCommand(const CliOptions& options) {
         writer.finish(end);
     }
     // The summary is the last line: after what went wrong, if anything did.
-    bool writeFailed = false;
     bool closedByReader = false;
-    const auto failed = [&writeFailed](int status) {
-        writeFailed = true;
-        return status;
-    };
     const int status = [&] {
         if (database && database->error()) {
             printError(cli_texts::kCannotWrite, options.outputPath, databaseFailureMessage(*database->error()));
-            return failed(kExitUsage);
+            return kExitUsage;
         }
         startPageFailed = startPageFailed || (database && database->committedStartPageFailed());
         const int writeError = output.error() != 0 ? output.error() : outputFile.finish(true);
@@ -352,12 +338,12 @@ int runCommand(const CliOptions& options) {
             const std::string where =
                 options.outputPath.empty() ? translated(cli_texts::kStandardOutput) : options.outputPath;
             printError(cli_texts::kCannotWrite, where, std::strerror(writeError));
-            return failed(kExitUsage);
+            return kExitUsage;
         }
         if (source->readError() != 0) {
             const std::string what = options.inputPath == "-" ? "-" : options.inputPath;
             printError(cli_texts::kCannotRead, what, std::strerror(source->readError()));
-            return failed(kExitUsage);
+            return kExitUsage;
         }
         if (signal != 0) {
             return kExitSignalBase + signal;
@@ -365,7 +351,8 @@ int runCommand(const CliOptions& options) {
         return startPageFailed || source->skippedLines() ? kExitStartPageFailed : kExitAllStartPages;
     }();
     if (!options.quiet && !closedByReader) {
-        std::fprintf(stderr, "%s\n", summary.words(signal != 0 || writeFailed).c_str());
+        // A file that could not be written or read ended the run as a signal does: "Stopped".
+        std::fprintf(stderr, "%s\n", summary.words(signal != 0 || status == kExitUsage).c_str());
     }
     return status;
 }

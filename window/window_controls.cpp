@@ -90,7 +90,7 @@ WindowControls createControls(QWidget& form) {
     c.currentPageOption =
         place(new QRadioButton(t::kCurrentPage, c.modeFrame), "currentPageOption", layout::kCurrentPageOption);
 
-    c.scanButton = place(new QPushButton(window_texts::kCaptionStart, &form), "scanButton", layout::kScanButton);
+    c.scanButton = place(new QPushButton(t::kCaptionStart, &form), "scanButton", layout::kScanButton);
     c.scanButton->setAutoDefault(false);
 
     c.addressBox =
@@ -107,7 +107,7 @@ WindowControls createControls(QWidget& form) {
     c.pageSourceCaption = fittedLabel(form, "pageSourceCaption", layout::kPageSourceCaption, t::kPageSourceCaption);
     c.mailCounter = fittedLabel(form, "mailCounter", layout::kMailCounter, t::kMailsCaption);
     c.pageCounter = fittedLabel(form, "pageCounter", layout::kPageCounter, t::kPagesCaption);
-    c.statusLabel = label(form, "statusLabel", layout::kStatusLabel, window_texts::kReady);
+    c.statusLabel = label(form, "statusLabel", layout::kStatusLabel, t::kReady);
     // Two lines high: a long status (the crawl's progress with its address) goes on to the second.
     c.statusLabel->setWordWrap(true);
     c.addressCaption = label(form, "addressCaption", layout::kAddressCaption, t::kAddressCaption);

@@ -247,8 +247,7 @@ std::vector<std::string> SqliteReport::committedAddresses() const {
     std::vector<std::string> committed;
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(addresses.get())) == SQLITE_ROW) {
-        const auto* address = reinterpret_cast<const char*>(sqlite3_column_text(addresses.get(), 0));
-        committed.emplace_back(address != nullptr ? address : "");
+        committed.push_back(textOf(addresses.get(), 0));
     }
     if (step != SQLITE_DONE) {
         throw lastFailure(database_);

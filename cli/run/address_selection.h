@@ -18,7 +18,7 @@ public:
     explicit AddressSelection(std::string marker);
 
     // Leaves out of `result` the addresses listed for an earlier start address, and counts them with
-    // what its task left out.
+    // what its task left out: in the result's `leftOut` and in the run's dropped().
     void apply(StartAddressResult& result);
     // An address written by the run this one resumes.
     void rememberWritten(std::string_view address) { listed_.admit(address); }

@@ -39,12 +39,6 @@ void RunProgress::failure(std::string_view line) {
     show();
 }
 
-void RunProgress::skipped(std::string_view line) {
-    const std::lock_guard<std::mutex> held(mutex_);
-    line_.printLine(line);
-    show();
-}
-
 void RunProgress::note(std::string_view line) {
     const std::lock_guard<std::mutex> held(mutex_);
     line_.printLine(line);
@@ -73,7 +67,7 @@ void RunProgress::show() {
          {std::pair{run_texts::kPageCount, pages_}, std::pair{run_texts::kAddressCount, addresses_},
           std::pair{run_texts::kFailureCount, failures_}}) {
         text += separator;
-        text += filled(translated(message, count), {std::to_string(count)});
+        text += counted(message, count);
     }
     if (!status_.empty()) {
         text += "  ";

@@ -23,9 +23,8 @@ public:
     void addressFound();
     // Counts a failure and prints its line.
     void failure(std::string_view line);
-    // Prints the line of a page robots.txt kept the crawl from requesting: no failure.
-    void skipped(std::string_view line);
-    // Prints a line that tells the user why a start address gave what it gave: no failure.
+    // Prints a line that is no failure: pages not requested (robots.txt, the time budget), a start
+    // address listed again, why a start address gave what it gave.
     void note(std::string_view line);
     void status(std::string_view text);
 

@@ -28,18 +28,16 @@ void TaskReport::phase(TaskPhase phase) {
     case TaskPhase::ListingLinks:
         progress_.status(translated(run_texts::kListingLinks));
         return;
-    case TaskPhase::StartDownloaded:
-    case TaskPhase::AnalysisDone:
     case TaskPhase::CrawlFinished:
+        // The crawl skips the pages a spent budget leaves at its end, then finishes.
         if (budgetSkipped_ > 0) {
-            FetchFailure spent;
-            spent.kind = FailureKind::SiteTimeSpent;
-            spent.time = budget_;
-            progress_.skipped(lineOf(startAddress_, filled(translated(run_texts::kBudgetSpent),
-                                                           {failureMessage(spent, Words::User),
-                                                            counted(run_texts::kPageCount, budgetSkipped_)})));
+            progress_.note(lineOf(startAddress_, filled(translated(run_texts::kBudgetSpent),
+                                                        {failureMessage(budgetSpent_, Words::User),
+                                                         counted(run_texts::kPageCount, budgetSkipped_)})));
         }
         return;
+    case TaskPhase::StartDownloaded:
+    case TaskPhase::AnalysisDone:
     case TaskPhase::CrawlStarting:
         return; // the page counts and the next step say it
     }
@@ -77,9 +75,9 @@ void TaskReport::pageFailed(std::string_view page, const FetchFailure& failure) 
 void TaskReport::pageSkipped(std::string_view page, const FetchFailure& reason) {
     if (reason.kind == FailureKind::SiteTimeSpent) {
         ++budgetSkipped_;
-        budget_ = reason.time;
+        budgetSpent_ = reason;
     } else {
-        progress_.skipped(lineOf(page, filled(translated(run_texts::kSkipped), {failureMessage(reason, Words::User)})));
+        progress_.note(lineOf(page, filled(translated(run_texts::kSkipped), {failureMessage(reason, Words::User)})));
     }
     skipped_.push_back(
         PageFailure{std::string(page), failureKindName(reason.kind), 0, failureMessage(reason, Words::English)});

@@ -4,7 +4,6 @@
 #include "run_report.h"
 #include "scan_events.h"
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -61,7 +60,7 @@ private:
     std::vector<PageFailure> skipped_;
     // The pages the time budget left unrequested: told in one line when the crawl ends, not each.
     std::size_t budgetSkipped_ = 0;
-    std::chrono::milliseconds budget_{0};
+    FetchFailure budgetSpent_; // their reason
 };
 
 } // namespace lumeno

@@ -42,11 +42,6 @@ FetchFailure withTime(std::chrono::milliseconds time) {
     made.time = time;
     return made;
 }
-FetchFailure givenUp(std::uint64_t count) {
-    FetchFailure made = failure(FailureKind::HostGivenUp);
-    made.count = count;
-    return made;
-}
 FetchFailure counted(FailureKind kind, std::uint64_t count) {
     FetchFailure made = failure(kind);
     made.count = count;
@@ -112,9 +107,9 @@ TEST_F(FailureWords, EachKindIsOneSentenceInEachLanguage) {
         {robotsUnreadable(failure(FailureKind::Connect, refused)),
          "robots.txt unreadable (cannot connect (" + refused + "))",
          "无法读取 robots.txt（无法连接（" + refused + "））"},
-        {givenUp(1), "not requested: its host timed out 1 time in a row and was given up",
+        {counted(FailureKind::HostGivenUp, 1), "not requested: its host timed out 1 time in a row and was given up",
          "未请求：其主机已连续超时 1 次，已被放弃"},
-        {givenUp(3), "not requested: its host timed out 3 times in a row and was given up",
+        {counted(FailureKind::HostGivenUp, 3), "not requested: its host timed out 3 times in a row and was given up",
          "未请求：其主机已连续超时 3 次，已被放弃"},
         {failure(FailureKind::SitemapUnreadable, "not well-formed (invalid token)"),
          "unreadable as a sitemap (not well-formed (invalid token))",

@@ -6,7 +6,6 @@
 
 #include "helper_renderer.h"
 #include "main_window.h"
-#include "promised_times.h"
 #include "settings_scope.h"
 #include "window_probes.h"
 
@@ -21,8 +20,6 @@
 namespace lumeno {
 namespace {
 
-constexpr int kIdleWithinMs = 5000;
-
 // The document a page's scripts leave, without a browser engine: the window's side alone.
 class WrittenByScripts final : public PageRenderer {
 public:
@@ -34,13 +31,6 @@ public:
         return std::string(page) + "<p>scripted@example.org</p>";
     }
 };
-
-void scan(MainWindow& form, int withinMs = kIdleWithinMs) {
-    QSignalSpy ended(&form, &MainWindow::taskEnded);
-    form.pressScanButton();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, withinMs);
-    QVERIFY(test::isIdle(form));
-}
 
 QCheckBox* choiceOf(const MainWindow& form) {
     return form.findChild<QCheckBox*>("scriptsOption");
@@ -88,12 +78,12 @@ void RunScriptsTest::onTheAddressesThePagesScriptsWriteAreListedAfterItsOwn() {
     MainWindow form(fetch_);
     form.setPageRenderer(&renderer);
     form.controls().currentPageOption->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), QStringList{"own@example.org"});
     QCOMPARE(renderer.pages.load(), 0);
 
     choiceOf(form)->setChecked(true);
-    scan(form);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), (QStringList{"own@example.org", "scripted@example.org"}));
     QCOMPARE(form.controls().mailCounter->text(), "扫描到的邮件地址: 2");
     QCOMPARE(renderer.pages.load(), 1);
@@ -106,14 +96,14 @@ void RunScriptsTest::theChoiceIsRememberedAsAScanStarts() {
         form.setPageRenderer(&renderer);
         choiceOf(form)->setChecked(true);
         QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked()); // not before a scan starts
-        scan(form);
+        test::scanAndWait(form);
     }
     {
         MainWindow reopened(fetch_);
         QVERIFY(choiceOf(reopened)->isChecked()); // remembered even while the helper is missing
         reopened.setPageRenderer(&renderer);
         choiceOf(reopened)->setChecked(false);
-        scan(reopened);
+        test::scanAndWait(reopened);
     }
     QVERIFY(!choiceOf(MainWindow(fetch_))->isChecked());
 
@@ -131,7 +121,7 @@ void RunScriptsTest::theRealHelperRunsThePagesScripts() {
     form.setPageRenderer(&renderer);
     form.controls().currentPageOption->setChecked(true);
     choiceOf(form)->setChecked(true);
-    scan(form, test::kEventDeadlineMs);
+    test::scanAndWait(form);
     QCOMPARE(test::entriesOf(form.controls().mailList), (QStringList{"own@example.org", "scripted@example.org"}));
 }
 
