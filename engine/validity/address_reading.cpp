@@ -112,15 +112,18 @@ bool endsInAddressCharacter(std::string_view characters) {
 // ("o&#39;brien", "jos&eacute;"): the address goes on before it, as the walk over the decoded page
 // reads it. One for a character no address holds ("&lt;", "&nbsp;") ends the address as that would.
 bool addressCharacterReferenceEndsAt(std::string_view text, std::size_t end) {
-    constexpr std::size_t kLongestReference = 42; // "&", the longest name HTML has, ";"
+    // "&", the longest name HTML has and its ";" (33 bytes), with room for a number's leading zeros.
+    constexpr std::size_t kLongestReference = 42;
     if (end < 3 || text[end - 1] != ';') {
         return false;
     }
+    // Looked for among those bytes alone: a list of addresses joined by ";" holds no "&" at all.
     const std::size_t from = end > kLongestReference ? end - kLongestReference : 0;
-    const std::size_t amp = text.rfind('&', end - 1);
-    if (amp == std::string_view::npos || amp < from) {
+    const std::size_t ampInWindow = text.substr(from, end - 1 - from).rfind('&');
+    if (ampInWindow == std::string_view::npos) {
         return false;
     }
+    const std::size_t amp = from + ampInWindow;
     const std::optional<DecodedReference> reference = referenceAt(text, amp, ReferenceSite::Text);
     return reference && amp + reference->length == end && endsInAddressCharacter(reference->characters);
 }
