@@ -1,7 +1,7 @@
 #include "address_reading.h"
 
 #include "address_characters.h"
-#include "ascii.h"
+#include "address_chars.h"
 #include "html_entities.h"
 #include "utf8.h"
 
@@ -18,17 +18,13 @@ using address_characters::isWordCharacter;
 // How far a domain is read: the longest a domain may be, each of its characters up to four bytes.
 constexpr std::size_t kMaxDomainBytes = 4 * kMaxDomainLength;
 
-bool isDomainByte(char c) {
-    return ascii::isAlphanumeric(c) || c == '-' || c == '.' || c == '_';
-}
-
 // The end of the domain's characters from `from`: no further than a domain, nor a label, may be long.
 std::size_t domainEnd(std::string_view text, std::size_t from) {
     std::size_t end = from;
     std::size_t labelCharacters = 0;
     const std::size_t limit = std::min(text.size(), from + kMaxDomainBytes);
     while (end < limit && labelCharacters <= kMaxLabelLength) {
-        if (isDomainByte(text[end])) {
+        if (kAfterMarker.contains(text[end])) {
             labelCharacters = text[end] == '.' ? 0 : labelCharacters + 1;
             ++end;
             continue;
