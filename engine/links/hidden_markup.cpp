@@ -14,7 +14,7 @@ bool endsName(std::string_view text, std::size_t at) {
         return true;
     }
     const char c = text[at];
-    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    return c == '>' || c == '/' || ascii::isSpace(c);
 }
 
 // Where `needle` (ASCII, lower case) next stands at or after `from` in any case; the text's size if

@@ -81,6 +81,10 @@ std::string siteOf(const std::string& address) {
     return public_suffixes::registrableDomain(*host).value_or(*host);
 }
 
+bool onSite(const std::string& address, const std::string& site) {
+    return !site.empty() && siteOf(address) == site;
+}
+
 } // namespace
 
 bool hasScriptElement(std::string_view page) {
@@ -88,8 +92,7 @@ bool hasScriptElement(std::string_view page) {
 }
 
 bool onSameSite(const std::string& address, const std::string& pageAddress) {
-    const std::string site = siteOf(pageAddress);
-    return !site.empty() && siteOf(address) == site;
+    return onSite(address, siteOf(pageAddress));
 }
 
 std::vector<std::string> sameSiteScripts(std::string_view page, const std::string& pageAddress, std::size_t maxFiles) {
@@ -101,6 +104,7 @@ std::vector<std::string> sameSiteScripts(std::string_view page, const std::strin
         }
     }
     const LinkResolver resolver(base);
+    const std::string site = siteOf(pageAddress);
     for (std::size_t open = nextScriptElement(page, 0); open != std::string_view::npos && files.size() < maxFiles;
          open = nextScriptElement(page, open + 1)) {
         const std::size_t attributes = open + kScriptOpen.size();
@@ -109,8 +113,7 @@ std::vector<std::string> sameSiteScripts(std::string_view page, const std::strin
             continue;
         }
         std::optional<std::string> address = resolver.resolve(*src);
-        if (address && onSameSite(*address, pageAddress) &&
-            std::find(files.begin(), files.end(), *address) == files.end()) {
+        if (address && onSite(*address, site) && std::find(files.begin(), files.end(), *address) == files.end()) {
             files.push_back(std::move(*address));
         }
     }

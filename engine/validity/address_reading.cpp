@@ -1,7 +1,7 @@
 #include "address_reading.h"
 
 #include "address_characters.h"
-#include "ascii.h"
+#include "address_chars.h"
 #include "html_entities.h"
 #include "utf8.h"
 
@@ -18,17 +18,13 @@ using address_characters::isWordCharacter;
 // How far a domain is read: the longest a domain may be, each of its characters up to four bytes.
 constexpr std::size_t kMaxDomainBytes = 4 * kMaxDomainLength;
 
-bool isDomainByte(char c) {
-    return ascii::isAlphanumeric(c) || c == '-' || c == '.' || c == '_';
-}
-
 // The end of the domain's characters from `from`: no further than a domain, nor a label, may be long.
 std::size_t domainEnd(std::string_view text, std::size_t from) {
     std::size_t end = from;
     std::size_t labelCharacters = 0;
     const std::size_t limit = std::min(text.size(), from + kMaxDomainBytes);
     while (end < limit && labelCharacters <= kMaxLabelLength) {
-        if (isDomainByte(text[end])) {
+        if (kAfterMarker.contains(text[end])) {
             labelCharacters = text[end] == '.' ? 0 : labelCharacters + 1;
             ++end;
             continue;
@@ -112,15 +108,18 @@ bool endsInAddressCharacter(std::string_view characters) {
 // ("o&#39;brien", "jos&eacute;"): the address goes on before it, as the walk over the decoded page
 // reads it. One for a character no address holds ("&lt;", "&nbsp;") ends the address as that would.
 bool addressCharacterReferenceEndsAt(std::string_view text, std::size_t end) {
-    constexpr std::size_t kLongestReference = 42; // "&", the longest name HTML has, ";"
+    // "&", the longest name HTML has and its ";" (33 bytes), with room for a number's leading zeros.
+    constexpr std::size_t kLongestReference = 42;
     if (end < 3 || text[end - 1] != ';') {
         return false;
     }
+    // Looked for among those bytes alone: a list of addresses joined by ";" holds no "&" at all.
     const std::size_t from = end > kLongestReference ? end - kLongestReference : 0;
-    const std::size_t amp = text.rfind('&', end - 1);
-    if (amp == std::string_view::npos || amp < from) {
+    const std::size_t ampInWindow = text.substr(from, end - 1 - from).rfind('&');
+    if (ampInWindow == std::string_view::npos) {
         return false;
     }
+    const std::size_t amp = from + ampInWindow;
     const std::optional<DecodedReference> reference = referenceAt(text, amp, ReferenceSite::Text);
     return reference && amp + reference->length == end && endsInAddressCharacter(reference->characters);
 }
